@@ -1,0 +1,79 @@
+// The synthesis engine: 32 voices, the timed note queue, MIDI controller
+// state and the coefficients derived from the current program.
+//
+// Threads: every member is owned by whoever holds the plug-in's state lock
+// (the audio thread while it takes in events or renders a block, another
+// thread for a few microseconds while it changes a parameter or a program).
+// The engine takes no lock itself. Only the published voice count may be
+// read without the lock.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "engine/Voice.h"
+
+constexpr int kEngineVoices = 32;
+constexpr int kEventQueueLength = 128;
+constexpr int32_t kEventEnd = 99999999;
+
+class Engine {
+public:
+    Engine();
+
+    // Start state: voices cut, queue empty, controllers at their defaults,
+    // coefficients 0 until the next update.
+    void reset();
+
+    // Derives every coefficient from a program's 25 values and the sample
+    // rate. `param` must stay valid until the next update: note starts read
+    // the PWM/Vib value from it.
+    void update(const float* param, double sampleRate);
+
+    // Makes the cutoff start at the program's own value instead of gliding.
+    void seedCutoff() { cutoffSmoothed = cutoffBase; }
+
+    // MIDI intake of one host event list: beginEvents, one midiEvent per
+    // MIDI event in the host's order, endEvents. midiEvent answers the
+    // program a program-change message selects, or -1; the caller selects
+    // it at once (which resets the engine) and the notes of the same list
+    // are kept and still play.
+    void beginEvents();
+    int midiEvent(int32_t deltaFrames, const unsigned char data[3]);
+    void endEvents();
+
+    // Plays (velocity > 0) or releases one note; note -1 velocity 0 is the
+    // release of the sustain pedal.
+    void noteOn(int32_t note, int32_t velocity);
+
+    // Renders one block into two output channels.
+    void render(float* left, float* right, int32_t sampleFrames);
+    void render(double* left, double* right, int32_t sampleFrames);
+
+    // Voices still sounding at the end of the last block. Any thread.
+    int32_t getActiveVoices() const { return publishedVoices.load(std::memory_order_relaxed); }
+
+    // --- state, public for tests and the plug-in's own inspection ---
+    Voice voices[kEngineVoices];
+    int32_t eventQueue[kEventQueueLength];
+    int32_t sustain = 0;
+    int32_t activeVoices = 0;
+    double semitones = 0, cents = 0, basePeriod = 0, osc2Ratio = 0;
+    double cutoffBase = 0, cutoffSmoothed = 0, filterDamping = 0, filterLfoDepth = 0;
+    double filterEnvDepth = 0, velocitySens = 0, cutoffController = 0, oscMix = 0;
+    double noiseLevel = 0, ampAttackRate = 0, ampDecayRate = 0, ampSustainLevel = 0;
+    double ampReleaseRate = 0, filterAttackRate = 0, filterDecayRate = 0;
+    double filterSustainLevel = 0, filterReleaseRate = 0, lfoPhase = 0, lfoStep = 0;
+    double modWheel = 0, pressure = 0, bendPeriodFactor = 1, bendRatio = 1;
+    double resonanceController = 1, midiVolume = 0.0005, levelTrim = 0;
+    double osc1ModDepth = 0, osc2ModDepth = 0, glideCoef = 0, glideBend = 0, outputGain = 0;
+    int32_t tickCounter = 0;
+    int32_t lastNote = 0;
+    int32_t velocityOff = 0;
+    int32_t voiceMode = 0;
+    int32_t noiseState = 0;
+
+private:
+    const float* programParam = nullptr;
+    std::atomic<int32_t> publishedVoices{0};
+};

@@ -1,0 +1,6 @@
+#include "plugin/EditorFactory.h"
+
+vst::AEffEditor* createEditor(Plugin&, EditorCommands*& commands) {
+    commands = nullptr;
+    return nullptr;
+}

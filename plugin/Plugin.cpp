@@ -1,0 +1,111 @@
+#include "plugin/Plugin.h"
+
+#include <cstring>
+
+#include "plugin/EditorFactory.h"
+#include "plugin/FactoryPresets.h"
+
+const char kEffectName[] = "PELQA";
+const char kVendorName[] = "Tenvik Software";
+
+Plugin::Plugin(vst::HostCallback host) : AudioEffectX(host, kNumPrograms, kNumParams) {
+    setNumInputs(0);
+    setNumOutputs(2);
+    setUniqueID(kUniqueId);
+    isSynth();
+    canProcessReplacing();
+    canDoubleReplacing();
+
+    programs.reset(new Program[kNumPrograms]);
+    for (int i = 0; i < kNumFactoryPresets; ++i)
+        fillProgram(i, kFactoryPresets[i].name, kFactoryPresets[i].values);
+
+    {
+        StateGuard guard(stateLock);
+        selectProgramLocked(0);
+    }
+    updateDisplay();
+
+    EditorCommands* commands = nullptr;
+    vst::AEffEditor* newEditor = createEditor(*this, commands);
+    attachEditor(newEditor, commands);
+}
+
+Plugin::~Plugin() = default;
+
+void Plugin::attachEditor(vst::AEffEditor* newEditor, EditorCommands* commands) {
+    setEditor(newEditor);
+    editorCommands = newEditor ? commands : nullptr;
+}
+
+void Plugin::suspend() { resetEngine(); }
+
+void Plugin::resume() {
+    {
+        StateGuard guard(stateLock);
+        selectProgramLocked(curProgram);
+    }
+    updateDisplay();
+}
+
+void Plugin::setSampleRate(float rate) {
+    StateGuard guard(stateLock);
+    sampleRate = rate;
+}
+
+void Plugin::setBlockSize(int32_t size) {
+    StateGuard guard(stateLock);
+    blockSize = size;
+}
+
+bool Plugin::getEffectName(char* name) {
+    vst::copyString(name, kEffectName, vst::kMaxEffectNameLen);
+    return true;
+}
+
+bool Plugin::getVendorString(char* text) {
+    vst::copyString(text, kVendorName, vst::kMaxVendorStrLen);
+    return true;
+}
+
+bool Plugin::getProductString(char* text) {
+    vst::copyString(text, kEffectName, vst::kMaxProductStrLen);
+    return true;
+}
+
+int32_t Plugin::getVendorVersion() { return kVendorVersion; }
+
+int32_t Plugin::canDo(char* text) {
+    if (std::strcmp(text, "receiveVstEvents") == 0 || std::strcmp(text, "receiveVstMidiEvent") == 0)
+        return 1;
+    return -1;
+}
+
+bool Plugin::getOutputProperties(int32_t index, vst::VstPinProperties* properties) {
+    if (index != 0 && index != 1) return false;
+    properties->flags = vst::kVstPinIsActive | vst::kVstPinIsStereo;
+    return true;
+}
+
+bool Plugin::canParameterBeAutomated(int32_t index) { return index >= 0 && index < kNumParams; }
+
+void Plugin::resetEngine() {
+    StateGuard guard(stateLock);
+    engine.reset();
+}
+
+void Plugin::updateEngine() {
+    StateGuard guard(stateLock);
+    updateEngineLocked();
+}
+
+void Plugin::updateEngineLocked() {
+    engine.update(programs[curProgram].param, static_cast<double>(sampleRate));
+}
+
+void Plugin::noteOn(int32_t note, int32_t velocity) {
+    StateGuard guard(stateLock);
+    engine.noteOn(note, velocity);
+}
+
+int32_t Plugin::getActiveVoices() { return engine.getActiveVoices(); }

@@ -1,0 +1,88 @@
+// The plug-in object the host creates: identity and capabilities, the bank
+// of 99 programs, the parameter catalogue and the engine.
+//
+// Its operations live in files by concern: Plugin.cpp (construction,
+// identity), ProgramBank.cpp (programs), ParameterCatalogue.cpp
+// (parameters and commands), PluginAudio.cpp (events and audio).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/Engine.h"
+#include "plugin/EditorCommands.h"
+#include "plugin/Program.h"
+#include "plugin/StateLock.h"
+#include "presets/BankAccess.h"
+#include "vst/AudioEffect.h"
+
+constexpr int32_t kUniqueId = 760438320;  // '-', 'S', '^', '0'
+constexpr int32_t kVendorVersion = 1000;
+extern const char kEffectName[];
+extern const char kVendorName[];
+
+class Plugin : public vst::AudioEffectX, public BankAccess {
+public:
+    explicit Plugin(vst::HostCallback host);
+    ~Plugin() override;
+
+    void suspend() override;
+    void resume() override;
+    void setSampleRate(float rate) override;
+    void setBlockSize(int32_t size) override;
+    void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;
+    void processDoubleReplacing(double** inputs, double** outputs, int32_t sampleFrames) override;
+    void setParameter(int32_t index, float value) override;
+    float getParameter(int32_t index) override;
+    void setProgram(int32_t program) override;
+    int32_t getProgram() override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    void getParameterLabel(int32_t index, char* label) override;
+    void getParameterDisplay(int32_t index, char* text) override;
+    void getParameterName(int32_t index, char* text) override;
+    bool canParameterBeAutomated(int32_t index) override;
+    bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
+    bool getOutputProperties(int32_t index, vst::VstPinProperties* properties) override;
+    int32_t processEvents(vst::VstEvents* events) override;
+    bool getEffectName(char* name) override;
+    bool getVendorString(char* text) override;
+    bool getProductString(char* text) override;
+    int32_t getVendorVersion() override;
+    int32_t canDo(char* text) override;
+
+    virtual void resetEngine();
+    virtual void nextProgram();
+    virtual void prevProgram();
+    virtual void updateEngine();
+    virtual void noteOn(int32_t note, int32_t velocity);
+    virtual int32_t getActiveVoices();
+
+    // Used while the plug-in is built: overwrites one program, selects nothing.
+    void fillProgram(int32_t index, const char* name, const float* values);
+
+    // BankAccess, for the file commands and the preset menu.
+    Program readProgram(int32_t index) override;
+    void writePrograms(int32_t first, const Program* source, int32_t count) override;
+
+    // Attaches the editor, or detaches it with nulls.
+    void attachEditor(vst::AEffEditor* newEditor, EditorCommands* commands);
+
+    // For tests and tools that look inside without a host.
+    const Engine& engineState() const { return engine; }
+
+private:
+    // Each of these expects the state lock to be held.
+    void selectProgramLocked(int32_t index);
+    void updateEngineLocked();
+
+    void pushValuesToEditor();
+    void runMenuCommand(int32_t entry);
+    template <typename Sample>
+    void process(Sample** outputs, int32_t sampleFrames);
+
+    std::unique_ptr<Program[]> programs;  // the bank; Threads: under stateLock
+    Engine engine;                        // Threads: under stateLock
+    StateLock stateLock;
+    EditorCommands* editorCommands = nullptr;  // the editor's, or null
+};
