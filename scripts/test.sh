@@ -8,6 +8,9 @@ cd "$root"
 sh scripts/install-deps.sh scripts/packages.txt
 jobs=$(nproc)
 
+# The file-format tests also run under a comma-decimal locale.
+locale -a 2>/dev/null | grep -qi "^de_DE.utf8$" || localedef -i de_DE -f UTF-8 de_DE.UTF-8
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs" -LE tsan)
