@@ -24,6 +24,9 @@ PELQA_EXPORT vst::AEffect* VSTPluginMain(vst::HostCallback host) {
 
 // Older hosts look for "main". C++ cannot declare a function of that name
 // with this signature, so the same function is exported under an
-// assembler-level alias.
+// assembler-level alias. Test programs that link the plug-in in have a main
+// of their own and leave the alias out.
+#ifndef PELQA_NO_MAIN_ALIAS
 PELQA_EXPORT vst::AEffect* vstMainAlias(vst::HostCallback host) __asm__("main")
     __attribute__((alias("VSTPluginMain")));
+#endif
