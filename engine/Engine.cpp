@@ -17,11 +17,3 @@ void Engine::beginEvents() {}
 int Engine::midiEvent(int32_t, const unsigned char*) { return -1; }
 void Engine::endEvents() {}
 void Engine::noteOn(int32_t, int32_t) {}
-void Engine::render(float* l, float* r, int32_t n) {
-    std::fill(l, l + n, 0.0f);
-    std::fill(r, r + n, 0.0f);
-}
-void Engine::render(double* l, double* r, int32_t n) {
-    std::fill(l, l + n, 0.0);
-    std::fill(r, r + n, 0.0);
-}
