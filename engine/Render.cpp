@@ -1,25 +1,240 @@
 // The render loop: one block of both output channels.
+//
+// Threads: the audio thread, under the plug-in's state lock, so every
+// coefficient is fixed for the whole block; values that may only change
+// between blocks are taken into locals once.
+//
+// The block is rendered in bursts, each bounded by whichever comes first:
+//   - the next queued note event (played through noteOn before its sample),
+//   - the next control tick (every 33rd sample, run as a sample of its own
+//     with the voices' control-rate work),
+//   - the end of the block.
+// Within a burst the voice list is fixed: only noteOn lifts a voice above
+// the sounding level, so the voices that sound at the burst start are the
+// only ones that may sound in it.
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
 #include "engine/Engine.h"
+#include "engine/VoicePath.h"
+
+#if defined(__SSE__) || defined(__x86_64__) || defined(_M_X64)
+#include <xmmintrin.h>
+#define PELQA_HAVE_MXCSR 1
+#endif
 
 namespace {
+
+constexpr double kSoundingLevel = 0.001;
+constexpr int32_t kTickReload = 32;  // a tick when the counter falls below 0: every 33 samples
+
+// Filters, envelopes and the integrator of a voice whose input has gone
+// silent decay geometrically into subnormal numbers, which cost some
+// hundred cycles per operation on x86. For the length of a block, results
+// and inputs below the smallest normal double (about 2.2e-308) are taken
+// as 0 instead. That changes no value of 1e-300 or above; such tiny values
+// never reach a host as anything but 0 in single precision.
+class DenormalGuard {
+public:
+#if defined(PELQA_HAVE_MXCSR) && !defined(PELQA_KEEP_DENORMALS)
+    DenormalGuard() : saved(_mm_getcsr()) { _mm_setcsr(saved | kFlushToZero | kDenormalsAreZero); }
+    ~DenormalGuard() { _mm_setcsr(saved); }
+
+private:
+    static constexpr unsigned kFlushToZero = 0x8000;
+    static constexpr unsigned kDenormalsAreZero = 0x0040;
+    unsigned saved;
+#endif
+};
+
+double nextNoise(int32_t& state, double amplitude) {
+    uint32_t s = static_cast<uint32_t>(state);
+    s = s * 196314165u + 907633515u;
+    state = static_cast<int32_t>(s);
+    // 23 random mantissa bits under the exponent of 2.0: uniform in [2, 4).
+    const uint32_t bits = 0x40000000u + (s & 0x7FFFFFu);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return (static_cast<double>(value) - 3.0) * amplitude;
+}
+
+Modulation modulation(const Engine& e) {
+    const double lfo = std::sin(e.lfoPhase);
+    Modulation m;
+    m.cutoffTarget = e.cutoffBase + e.cutoffController + lfo * (e.pressure + e.filterLfoDepth);
+    m.mod1 = 1 + lfo * (e.modWheel + e.osc1ModDepth);
+    m.mod2 = 1 + lfo * (e.modWheel + e.osc2ModDepth);
+    return m;
+}
+
+// Whatever values a host stored, it gets no NaN and no infinity: such a
+// sample (and, in single precision, a finite double too large for a float)
+// is delivered as 0. Normal samples pass unchanged.
+template <typename Sample>
+inline Sample deliverable(double value) {
+    const Sample s = static_cast<Sample>(value);
+    if (std::fabs(s) <= std::numeric_limits<Sample>::max()) return s;
+    return Sample(0);
+}
+
+class BlockRenderer {
+public:
+    explicit BlockRenderer(Engine& engine) : e(engine) {
+        b.noiseAmp = e.noiseLevel;
+        b.periodBend = e.bendPeriodFactor;
+        b.cutoffBend = e.bendRatio;
+        b.glide = e.glideCoef;
+        b.envDepth = e.filterEnvDepth;
+        b.q = e.resonanceController * e.filterDamping;
+        b.coefLimit = 1.97 - 0.85 * b.q;
+        b.ampDecayRate = e.ampDecayRate;
+        b.ampSustainLevel = e.ampSustainLevel;
+        b.filterDecayRate = e.filterDecayRate;
+        b.filterSustainLevel = e.filterSustainLevel;
+        gain = e.outputGain;
+        fz = e.cutoffSmoothed;
+        m = modulation(e);
+        noiseState = e.noiseState;
+        tickCounter = e.tickCounter;
+    }
+
+    // Renders samples [from, to) of the block.
+    template <typename Sample>
+    void render(Sample* left, Sample* right, int32_t from, int32_t to) {
+        collectSounding();
+        int32_t pos = from;
+        while (pos < to) {
+            if (tickCounter <= 0) {
+                tick();
+                const double out = sample<true>();
+                left[pos] = right[pos] = deliverable<Sample>(out * gain);
+                ++pos;
+                continue;
+            }
+            int32_t run = to - pos;
+            if (run > tickCounter) run = tickCounter;
+            tickCounter -= run;
+            for (const int32_t end = pos + run; pos < end; ++pos) {
+                const double out = sample<false>();
+                left[pos] = right[pos] = deliverable<Sample>(out * gain);
+            }
+        }
+    }
+
+    // Stores back what runs on across blocks.
+    void finish() {
+        e.noiseState = noiseState;
+        e.tickCounter = tickCounter;
+        e.cutoffSmoothed = fz;
+    }
+
+private:
+    void tick() {
+        e.lfoPhase += e.lfoStep;
+        if (e.lfoPhase > kPi) e.lfoPhase -= 2 * kPi;
+        tickCounter = kTickReload;
+        m = modulation(e);
+    }
+
+    template <bool Tick>
+    double sample() {
+        const double noise = nextNoise(noiseState, b.noiseAmp);
+        double out = 0;
+        for (int32_t k = 0; k < soundingCount; ++k) {
+            Voice& v = e.voices[sounding[k]];
+            if (v.ampEnv > kSoundingLevel) out += voiceStep<Tick>(v, b, m, noise, fz);
+        }
+        return out;
+    }
+
+    void collectSounding() {
+        soundingCount = 0;
+        for (int32_t i = 0; i < kEngineVoices; ++i)
+            if (e.voices[i].ampEnv > kSoundingLevel) sounding[soundingCount++] = i;
+    }
+
+    Engine& e;
+    BlockValues b;
+    Modulation m;
+    double gain = 0;
+    double fz = 0;  // the block's working copy of the smoothed cutoff
+    int32_t noiseState = 0;
+    int32_t tickCounter = 0;
+    int32_t soundingCount = 0;
+    int32_t sounding[kEngineVoices] = {};  // voice indices, in voice order
+};
+
+// Voices that died away are freed and no longer counted; a voice whose
+// state is no longer a finite number (from non-finite coefficients a host's
+// stored values produced) is put back to its start state, since it could
+// never recover on its own. The same holds for the shared cutoff and LFO.
+void endBlock(Engine& e) {
+    e.activeVoices = kEngineVoices;
+    for (Voice& v : e.voices) {
+        if (!voiceIsFinite(v)) {
+            v = Voice();
+            --e.activeVoices;
+        } else if (v.ampEnv < kSoundingLevel) {
+            v.ampEnv = 0;
+            v.ampTarget = 0;
+            v.filterLow = 0;
+            v.filterBand = 0;
+            v.filterPrevIn = 0;
+            --e.activeVoices;
+        }
+    }
+    if (!std::isfinite(e.cutoffSmoothed))
+        e.cutoffSmoothed = std::isfinite(e.cutoffBase) ? e.cutoffBase : 0.0;
+    if (!std::isfinite(e.lfoPhase)) e.lfoPhase = 0;
+}
 
 // Both sample formats share this loop so that they give the same values:
 // everything is computed in double and converted only at the store.
 template <typename Sample>
-void renderBlock(Engine& engine, Sample* left, Sample* right, int32_t sampleFrames) {
-    (void)engine;
-    for (int32_t i = 0; i < sampleFrames; ++i) {
-        left[i] = Sample(0);
-        right[i] = Sample(0);
+void renderBlock(Engine& e, Sample* left, Sample* right, int32_t sampleFrames) {
+    if (sampleFrames < 0) sampleFrames = 0;
+    DenormalGuard denormals;
+
+    int32_t* queue = e.eventQueue;
+    if (e.activeVoices == 0 && queue[0] >= sampleFrames) {
+        // Silence: noise, LFO and tick counter stand still.
+        for (int32_t i = 0; i < sampleFrames; ++i) left[i] = right[i] = Sample(0);
+        queue[0] = kEventEnd;
+        return;
     }
+
+    BlockRenderer renderer(e);
+    int32_t pos = 0;
+    // The queue is ended by kEventEnd; the bound on the slot index only
+    // guards against a queue that lost its end marker.
+    for (int32_t slot = 0;; slot += 3) {
+        int32_t f = slot + 2 < kEventQueueLength ? queue[slot] : kEventEnd;
+        if (f > sampleFrames) f = sampleFrames;
+        // An event earlier than the render position (out of order or
+        // negative) is played at the position reached: the buffers are
+        // never written twice or beyond their end.
+        if (f > pos) {
+            renderer.render(left, right, pos, f);
+            pos = f;
+        }
+        if (pos >= sampleFrames) break;
+        e.noteOn(queue[slot + 1], queue[slot + 2]);
+    }
+    renderer.finish();
+    endBlock(e);
+    queue[0] = kEventEnd;
 }
 
 }  // namespace
 
 void Engine::render(float* left, float* right, int32_t sampleFrames) {
     renderBlock(*this, left, right, sampleFrames);
+    publishedVoices.store(activeVoices, std::memory_order_relaxed);
 }
 
 void Engine::render(double* left, double* right, int32_t sampleFrames) {
     renderBlock(*this, left, right, sampleFrames);
+    publishedVoices.store(activeVoices, std::memory_order_relaxed);
 }

@@ -1,0 +1,150 @@
+// The voice path: what one sounding voice computes for one sample.
+//
+// Theory. Each oscillator produces a train of band-limited pulses, one
+// sinc pulse level * sin(a)/a per cycle. The argument a climbs from just
+// above 0 to a turning point argMax = pi * m, m a half-integer (the whole
+// number nearest the half-period L, less one half), in about L samples,
+// then falls back below 1 in about L more: one cycle lasts 2L samples,
+// which is why pitch is held everywhere as a half-period in samples. The
+// step argMax / L makes sin(a) pass through m half-waves per half-period,
+// so the pulse holds energy up to about m / L of the Nyquist frequency and
+// no further: band-limited by construction. sin(a) comes from the
+// recursion sin(a + s) = 2 cos(s) sin(a) - sin(a - s); since argMax is pi
+// times a half-integer, sin(2 argMax - a) = sin(a), so the recursion runs
+// straight through the turn while only the divisor falls. A new cycle
+// starts at -x, which puts the pulse centre between samples at its exact
+// fractional place; sin and cos run only there.
+//
+// A pulse train minus its mean (the DC term -level / 2m per sample)
+// integrates to a sawtooth. Oscillator 2 enters the leaky integrator with
+// the opposite sign, so two trains of one pitch make a pulse wave whose
+// width is their phase offset, and two pitches a mix of two sawtooths.
+// Noise is added after the integrator, then a two-pole state-variable
+// low-pass with a cubic soft limit on its band state shapes the sum, and
+// the amplitude envelope scales it.
+//
+// Control-rate work (attack end, filter envelope, cutoff smoothing, filter
+// coefficient, glide) runs only on tick samples, every 33rd sample.
+//
+// Every expression keeps the operand order of its formula: the output is
+// meant to be reproducible to the last bit on any conforming compiler
+// (no fast-math, no contraction into fused multiply-adds).
+#pragma once
+
+#include <cmath>
+
+#include "engine/Voice.h"
+
+#if defined(__GNUC__)
+#define PELQA_COLD __attribute__((noinline, cold))
+#define PELQA_INLINE inline __attribute__((always_inline))
+#else
+#define PELQA_COLD
+#define PELQA_INLINE inline
+#endif
+
+// The soft limit's factor is the single-precision 0.2.
+constexpr double kSaturation = static_cast<double>(0.2f);
+constexpr double kPi = 3.14159265358979323846;
+
+// Values that stay fixed for one rendered block.
+struct BlockValues {
+    double noiseAmp = 0;       // noise amplitude
+    double periodBend = 1;     // multiplies the oscillators' half-periods
+    double cutoffBend = 1;     // multiplies the filter coefficient
+    double glide = 1;          // per tick
+    double envDepth = 0;       // filter envelope depth, natural-log cutoff units
+    double q = 0;              // filter damping
+    double coefLimit = 0;      // upper bound of the filter coefficient
+    double ampDecayRate = 0;   // per sample
+    double ampSustainLevel = 0;
+    double filterDecayRate = 0;  // per tick
+    double filterSustainLevel = 0;
+};
+
+// LFO-derived values, recomputed at every tick.
+struct Modulation {
+    double cutoffTarget = 0;  // natural-log cutoff the smoothing moves towards
+    double mod1 = 1;          // oscillator 1 half-period factor
+    double mod2 = 1;          // oscillator 2 half-period factor
+};
+
+// One oscillator's state, as references into the voice.
+struct OscillatorRef {
+    double& arg;      // radians
+    double& argMax;   // radians
+    double& argStep;  // radians per sample, signed
+    double& sinA;     // newest sine value, scaled by the level
+    double& sinB;     // previous sine value
+    double& sinCoef;  // 2 cos(step)
+    double& dc;       // per sample
+};
+
+// Begins a new cycle at argument -x with half-period `halfPeriod` samples.
+// Out of line: it runs once per cycle and holds the transcendental calls.
+double startCycle(OscillatorRef osc, double x, double level, double halfPeriod);
+
+// One oscillator sample.
+PELQA_INLINE double oscillatorStep(OscillatorRef osc, double level, double halfPeriod) {
+    double x = osc.arg + osc.argStep;
+    if (!(x > 1.0)) return startCycle(osc, x, level, halfPeriod);
+    if (x > osc.argMax) {
+        x = 2.0 * osc.argMax - x;
+        osc.argStep = -osc.argStep;
+    }
+    osc.arg = x;
+    const double s = osc.sinCoef * osc.sinA - osc.sinB;
+    osc.sinB = osc.sinA;
+    osc.sinA = s;
+    return s / x;
+}
+
+// One sample of one voice; returns its contribution to the sum. `fz` is the
+// block's working cutoff, moved by every voice on a tick sample.
+template <bool Tick>
+PELQA_INLINE double voiceStep(Voice& v, const BlockValues& b, const Modulation& m, double noise,
+                              double& fz) {
+    const double r1 = oscillatorStep(
+        {v.osc1Arg, v.osc1ArgMax, v.osc1ArgStep, v.osc1SinA, v.osc1SinB, v.osc1SinCoef, v.osc1Dc},
+        v.osc1Level, v.period * m.mod1 * b.periodBend);
+    const double r2 = oscillatorStep(
+        {v.osc2Arg, v.osc2ArgMax, v.osc2ArgStep, v.osc2SinA, v.osc2SinB, v.osc2SinCoef, v.osc2Dc},
+        v.osc2Level, v.osc2Ratio * v.period * m.mod2 * b.periodBend);
+
+    v.integrator = 0.997 * v.integrator + v.osc1Dc + r1 - v.osc2Dc - r2;
+    v.ampEnv += v.ampRate * (v.ampTarget - v.ampEnv);
+    const double x = v.integrator + noise;
+
+    if (Tick) {
+        // The attack aims at 2.0, so the sum passes 3.0 only once the level
+        // has passed 1.0, and in no other stage.
+        if (v.ampEnv + v.ampTarget > 3.0) {
+            v.ampRate = b.ampDecayRate;
+            v.ampTarget = b.ampSustainLevel;
+        }
+        v.filterEnv += v.filterEnvRate * (v.filterEnvTarget - v.filterEnv);
+        if (v.filterEnv + v.filterEnvTarget > 3.0) {
+            v.filterEnvRate = b.filterDecayRate;
+            v.filterEnvTarget = b.filterSustainLevel;
+        }
+        fz += 0.005 * (m.cutoffTarget - fz);
+        v.filterCoef = std::exp(b.envDepth * v.filterEnv + fz) * v.filterKey * b.cutoffBend;
+        if (v.filterCoef < 0.005) v.filterCoef = 0.005;
+        // Upward glides (falling half-period) take a second step.
+        v.period += b.glide * (v.targetPeriod - v.period);
+        if (v.period > v.targetPeriod) v.period += b.glide * (v.targetPeriod - v.period);
+    }
+
+    if (v.filterCoef > b.coefLimit) v.filterCoef = b.coefLimit;
+    const double c = v.filterCoef;
+    double low = v.filterLow + c * v.filterBand;
+    double band = v.filterBand - c * (low + b.q * v.filterBand - x - v.filterPrevIn);
+    band -= kSaturation * band * band * band;
+    v.filterLow = low;
+    v.filterBand = band;
+    v.filterPrevIn = x;
+    return v.ampEnv * low;
+}
+
+// True when every value of the voice is a finite number.
+bool voiceIsFinite(const Voice& v);
