@@ -16,6 +16,7 @@
 constexpr int kEngineVoices = 32;
 constexpr int kEventQueueLength = 128;
 constexpr int32_t kEventEnd = 99999999;
+constexpr int kNoProgramChange = -1000;  // midiEvent's answer when no program is selected
 
 class Engine {
 public:
@@ -35,7 +36,9 @@ public:
 
     // MIDI intake of one host event list: beginEvents, one midiEvent per
     // MIDI event in the host's order, endEvents. midiEvent answers the
-    // program a program-change message selects, or -1; the caller selects
+    // program a program-change message selects (a data byte above 127 reads
+    // as a negative number, which program selection wraps), or
+    // kNoProgramChange; the caller selects
     // it at once (which resets the engine) and the notes of the same list
     // are kept and still play.
     void beginEvents();
@@ -74,6 +77,20 @@ public:
     int32_t noiseState = 0;
 
 private:
+    // Note handling helpers (NoteHandling.cpp).
+    bool foldPeriod(double note, double& period) const;
+    void startNote(int32_t note, int32_t velocity);
+    void releaseNote(int32_t note);
+    void releaseVoice(Voice& voice) const;
+    // MIDI intake helpers (MidiIntake.cpp).
+    void appendEvent(int32_t deltaFrames, int32_t note, int32_t velocity);
+    void controlChange(int32_t deltaFrames, int32_t controller, int32_t value);
+
     const float* programParam = nullptr;
     std::atomic<int32_t> publishedVoices{0};
+    // The list being taken in: next free queue slot, and whether an intake
+    // is under way (a program change inside it resets the engine, which
+    // must leave the list's queued notes alone).
+    int32_t eventWrite = 0;
+    bool takingEvents = false;
 };

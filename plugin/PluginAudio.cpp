@@ -16,7 +16,7 @@ int32_t Plugin::processEvents(vst::VstEvents* events) {
                                            static_cast<unsigned char>(midi->midiData[1]),
                                            static_cast<unsigned char>(midi->midiData[2])};
             const int program = engine.midiEvent(midi->deltaFrames, data);
-            if (program >= 0) {
+            if (program != kNoProgramChange) {
                 selectProgramLocked(program);
                 programChanged = true;
             }
