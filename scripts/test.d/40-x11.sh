@@ -1,0 +1,36 @@
+#!/bin/sh
+# The X11 back end on a virtual display: embedding in a host's window, exact
+# pixels on screen, pointer, wheel and keys driven by xdotool, pop-ups with
+# their pointer grab, a host that destroys its window first, several windows
+# at once, and a hundred open/close cycles without growth. Once more on a
+# 16-bit screen, where pixels must be converted before they are sent.
+set -eu
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${PELQA_BUILD:-$root/build}
+tests="$build/tests/x11/x11_window_tests"
+if [ ! -x "$tests" ]; then
+    echo "x11: $tests is not built"
+    echo "x11: 0 passed, 1 failed"
+    exit 1
+fi
+
+passed=0
+failed=0
+run() {  # run WHAT DEPTH [ARGS...]
+    what=$1
+    depth=$2
+    shift 2
+    # -noreset: the server must not restart between two of our connections.
+    if xvfb-run -a -s "-screen 0 1024x768x$depth -noreset" timeout 300 "$@"; then
+        passed=$((passed + 1))
+        echo "ok  : $what"
+    else
+        failed=$((failed + 1))
+        echo "FAIL: $what"
+    fi
+}
+run "X11 window back end, 24-bit screen" 24 "$tests"
+run "X11 window back end, 16-bit screen" 16 "$tests" --gtest_filter='*Present*'
+
+echo "x11: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
