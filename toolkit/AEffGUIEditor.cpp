@@ -1,0 +1,64 @@
+#include "toolkit/AEffGUIEditor.h"
+
+int32_t AEffGUIEditor::knobMode = 2;  // kLinearMode
+
+AEffGUIEditor::AEffGUIEditor(vst::AudioEffect* effect) : AEffEditor(effect) {
+    if (effect) effect->setEditor(this);
+}
+
+AEffGUIEditor::~AEffGUIEditor() = default;
+
+bool AEffGUIEditor::getRect(vst::ERect** result) {
+    if (!result) return false;
+    *result = &rect;
+    return true;
+}
+
+bool AEffGUIEditor::open(void* parent) {
+    AEffEditor::open(parent);
+    return true;
+}
+
+void AEffGUIEditor::close() { AEffEditor::close(); }
+
+void AEffGUIEditor::idle() {
+    // Hosts call idle from inside our own modal loops (a file dialog opened
+    // from a menu); the frame is already busy further up the stack then.
+    if (inIdleStuff > 0 || !frame) return;
+    ++inIdleStuff;
+    frame->idle();
+    --inIdleStuff;
+}
+
+void AEffGUIEditor::doIdleStuff() {
+    // Lets a long operation keep the window fresh without re-entering input.
+    if (inIdleStuff > 0 || !frame) return;
+    ++inIdleStuff;
+    frame->updateDirty();
+    --inIdleStuff;
+}
+
+bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode) {
+    return frame && frame->onKeyDown(keyCode) == 1;
+}
+
+bool AEffGUIEditor::onKeyUp(VstKeyCode& keyCode) { return frame && frame->onKeyUp(keyCode) == 1; }
+
+bool AEffGUIEditor::onWheel(float) { return false; }
+
+bool AEffGUIEditor::setKnobMode(int32_t val) {
+    knobMode = val;
+    return true;
+}
+
+void AEffGUIEditor::draw(vst::ERect*) {
+    if (frame) frame->updateDirty();
+}
+
+void AEffGUIEditor::beginEdit(int32_t tag) {
+    if (effect) effect->beginEdit(tag);
+}
+
+void AEffGUIEditor::endEdit(int32_t tag) {
+    if (effect) effect->endEdit(tag);
+}

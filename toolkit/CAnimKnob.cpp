@@ -1,0 +1,102 @@
+#include "toolkit/CAnimKnob.h"
+
+#include <cmath>
+
+#include "toolkit/CBitmap.h"
+#include "toolkit/CFrame.h"
+
+CAnimKnob::CAnimKnob(const CRect& size, CControlListener* listener, int32_t tag,
+                     int32_t subPixmaps, CCoord heightOfOneImage, CBitmap* background,
+                     const CPoint& offset)
+    : CControl(size, listener, tag, background),
+      subPixmaps(subPixmaps),
+      heightOfOneImage(heightOfOneImage),
+      offset(offset) {}
+
+int32_t CAnimKnob::getFrameIndex() const {
+    if (subPixmaps <= 1) return 0;
+    float position = (value - vmin) / (vmax - vmin);
+    // A host may store values outside the range: show the nearest picture.
+    if (!(position > 0.0f)) return 0;
+    if (position >= 1.0f) return subPixmaps - 1;
+    return int32_t(std::floor(position * float(subPixmaps - 1)));
+}
+
+void CAnimKnob::draw(CDrawContext* context) {
+    if (pBackground)
+        pBackground->draw(context, size,
+                          CPoint(offset.h, offset.v + getFrameIndex() * heightOfOneImage));
+}
+
+CMouseEventResult CAnimKnob::onMouseDown(CPoint& where, const CButtonState& buttons) {
+    if (!(buttons & kLButton)) return kMouseEventNotHandled;
+    beginEdit();
+    if (isDefaultValueClick(buttons)) {
+        value = defaultValue;
+        if (isDirty()) notifyValueChanged();
+        endEdit();
+        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    }
+    firstPoint = where;
+    entryValue = value;
+    dragModifiers = buttons & kShift;
+    dragging = true;
+    return kMouseEventHandled;
+}
+
+CMouseEventResult CAnimKnob::onMouseUp(CPoint&, const CButtonState&) {
+    if (dragging) {
+        dragging = false;
+        endEdit();
+    }
+    return kMouseEventHandled;
+}
+
+CMouseEventResult CAnimKnob::onMouseMoved(CPoint& where, const CButtonState& buttons) {
+    if (!dragging || !(buttons & kLButton)) return kMouseEventNotHandled;
+    // Every mode drags linearly: up or right raises the value.
+    if ((buttons & kShift) != dragModifiers) {
+        // The speed changes from here on: start measuring again.
+        firstPoint = where;
+        entryValue = value;
+        dragModifiers = buttons & kShift;
+    }
+    float perPixel = (vmax - vmin) / kRange;
+    if (buttons & kShift) perPixel /= zoomFactor;
+    float pixels = float((where.h - firstPoint.h) + (firstPoint.v - where.v));
+    float before = value;
+    value = entryValue + pixels * perPixel;
+    bounds();
+    if (value != before) notifyValueChanged();
+    return kMouseEventHandled;
+}
+
+bool CAnimKnob::onWheel(const CPoint&, const float& distance, const CButtonState& buttons) {
+    if (!mouseEnabled) return false;
+    float before = value;
+    beginEdit();
+    value += ((buttons & kShift) ? 0.1f * wheelInc : wheelInc) * distance;
+    bounds();
+    if (value != before) notifyValueChanged();
+    endEdit();
+    return true;
+}
+
+int32_t CAnimKnob::onKeyDown(VstKeyCode& keyCode) {
+    float direction;
+    switch (keyCode.virt) {
+        case VKEY_UP:
+        case VKEY_RIGHT: direction = 1.0f; break;
+        case VKEY_DOWN:
+        case VKEY_LEFT: direction = -1.0f; break;
+        default: return -1;
+    }
+    float step = (keyCode.modifier & MODIFIER_SHIFT) ? 0.1f * wheelInc : wheelInc;
+    float before = value;
+    beginEdit();
+    value += direction * step * (vmax - vmin);
+    bounds();
+    if (value != before) notifyValueChanged();
+    endEdit();
+    return 1;
+}
