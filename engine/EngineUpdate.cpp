@@ -3,7 +3,8 @@
 // multiplies and adds.
 //
 // Values are single-precision and widened before use; Noise, Filter Sustain
-// and Volume are squared in single precision first. The thresholds compare
+// and Volume are squared in single precision first. Other products read
+// left to right in double precision (2.5 * p * p is (2.5 * p) * p). The thresholds compare
 // the widened value, so a stored 0.01 or 0.02 (just below in single
 // precision) counts as below and a stored 0.05 (just above) does not.
 #include <cmath>
@@ -52,14 +53,14 @@ void Engine::update(const float* param, double sampleRate) {
                                                            12.0 * std::floor(4.9 * p(kParamOctave)));
 
     const double pwm = p(kParamPwmVibrato) - 0.5;
-    osc2ModDepth = 0.2 * (pwm * pwm);
+    osc2ModDepth = 0.2 * pwm * pwm;
     osc1ModDepth = p(kParamPwmVibrato) < 0.5 ? 0.0 : osc2ModDepth;  // PWM moves oscillator 2 only
     lfoStep = std::exp(7.0 * p(kParamLfoRate) - 4.0) * t * kPi * 2.0 * 32.0;  // radians per tick
 
     cutoffBase = 8.0 * p(kParamCutoff) - 1.5;
     const double openness = 1.0 - p(kParamResonance);
     filterDamping = openness * openness;
-    filterLfoDepth = 2.5 * (p(kParamFilterLfo) * p(kParamFilterLfo));
+    filterLfoDepth = 2.5 * p(kParamFilterLfo) * p(kParamFilterLfo);
     filterEnvDepth = 12.0 * p(kParamFilterEnv) - 6.0;
     if (p(kParamFilterVelocity) < 0.05) {
         velocitySens = 0.0;
