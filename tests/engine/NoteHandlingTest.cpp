@@ -9,6 +9,7 @@
 
 #include "tests/engine/EngineTestSupport.h"
 
+using enginetest::kPi;
 using enginetest::kRate;
 using enginetest::TestEngine;
 
@@ -267,7 +268,7 @@ TEST(NoteHandling, PulseWidthStartsOscillatorTwoHalfACycleLater) {
         v.osc1ArgStep = c.argStep;
         v.osc2SinA = v.osc2SinB = v.osc2SinCoef = v.osc2Dc = 0.5;
         t.engine.noteOn(60, 100);
-        EXPECT_EQ(v.osc2Arg, M_PI * v.period + c.expectedOffset);
+        EXPECT_EQ(v.osc2Arg, kPi * v.period + c.expectedOffset);
         EXPECT_EQ(v.osc2ArgMax, v.osc2Arg);
         EXPECT_EQ(v.osc2ArgStep, c.expectedStep);
         EXPECT_EQ(v.osc2SinA, 0.0);

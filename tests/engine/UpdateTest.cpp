@@ -5,6 +5,7 @@
 
 #include "tests/engine/EngineTestSupport.h"
 
+using enginetest::kPi;
 using enginetest::kRate;
 using enginetest::TestEngine;
 
@@ -46,7 +47,7 @@ const Case kCases[] = {
     {"Filter Env 0", kParamFilterEnv, 0.0f, &Engine::filterEnvDepth, -6.0, 0},
     {"Filter LFO 1", kParamFilterLfo, 1.0f, &Engine::filterLfoDepth, 2.5, 0},
     {"LFO rate 1: 20.09 Hz per 32 samples", kParamLfoRate, 1.0f, &Engine::lfoStep,
-     std::exp(3.0) * 2.0 * M_PI * 32.0 / kRate, 1e-12},
+     std::exp(3.0) * 2.0 * kPi * 32.0 / kRate, 1e-12},
     {"Mix and Noise trim", kParamOscMix, 1.0f, &Engine::levelTrim, (3.2 - 1.0) * 1.5, 1e-12},
 };
 
