@@ -15,6 +15,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# g++ on Linux always defines _GNU_SOURCE, so M_PI and its kin are there
+# even in strict C++17; mingw's math.h shows them only on request.
+set(CMAKE_C_FLAGS_INIT "-D_USE_MATH_DEFINES")
+set(CMAKE_CXX_FLAGS_INIT "-D_USE_MATH_DEFINES")
+
 # The C++ runtime and winpthreads go into every binary, so the DLL and the
 # test programs import system DLLs only and run without any mingw DLL beside
 # them.

@@ -4,6 +4,7 @@
 # window under wine, loads the DLL in a host of ours and compares its render
 # with the Linux library's, and drives a real file dialog under Xvfb.
 set -eu
+started=$(date +%s)
 root=$(cd "$(dirname "$0")/../.." && pwd)
 sh "$root/scripts/install-deps.sh" "$root/scripts/packages-windows.txt"
 jobs=$(nproc)
@@ -80,5 +81,16 @@ check "the same host on Linux renders through pelqa.so" \
 check "the Windows and Linux renders agree" \
     "$linux/tests/windows/pelqa_render_host" --compare "$work/linux.raw" "$work/windows.raw" "$bound"
 
-echo "windows: $passed passed, $failed failed"
+# A real dialog and message box need a display: a fresh wineserver under
+# Xvfb, never the headless one (mixing the two in one prefix misbehaves).
+stop_wine
+smoke() {
+    timeout 180 xvfb-run -a -s "-screen 0 1024x768x24" \
+        sh "$root/tests/windows/dialog-smoke.sh" "$win/tests/windows/pelqa_dialog_smoke.exe" \
+        "$work/Presets Klänge €"
+}
+check "real file dialog and message box under Xvfb, driven by xdotool" smoke
+stop_wine
+
+echo "windows: $passed passed, $failed failed in $(($(date +%s) - started)) s"
 [ "$failed" -eq 0 ]
