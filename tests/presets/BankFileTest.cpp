@@ -7,7 +7,7 @@
 
 #include "presets/BankFile.h"
 #include "presets/ProgramLine.h"
-#include "tests/presets/TestFiles.h"
+#include "tests/presets/TestPrograms.h"
 
 using presettest::marked;
 using presettest::sameProgram;

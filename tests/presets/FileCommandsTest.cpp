@@ -10,7 +10,8 @@
 #include "presets/FileCommands.h"
 #include "presets/FileSystem.h"
 #include "presets/PresetFile.h"
-#include "tests/presets/TestFiles.h"
+#include "tests/presets/ScratchFolder.h"
+#include "tests/presets/TestPrograms.h"
 #include "tests/support/TestHost.h"
 
 using presettest::marked;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "presets/FileSystem.h"
-#include "tests/presets/TestFiles.h"
+#include "tests/presets/ScratchFolder.h"
 
 using presettest::ScratchFolder;
 

@@ -5,7 +5,7 @@
 
 #include "presets/PresetFile.h"
 #include "presets/ProgramLine.h"
-#include "tests/presets/TestFiles.h"
+#include "tests/presets/TestPrograms.h"
 
 using presettest::marked;
 using presettest::sameProgram;

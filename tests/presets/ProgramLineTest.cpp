@@ -12,7 +12,7 @@
 #include <string>
 
 #include "presets/ProgramLine.h"
-#include "tests/presets/TestFiles.h"
+#include "tests/presets/TestPrograms.h"
 
 using presettest::sameProgram;
 
@@ -47,10 +47,17 @@ Program withValue(float value) {
     return p;
 }
 
-struct LocaleScope {
-    explicit LocaleScope(const char* name) { active = std::setlocale(LC_ALL, name) != nullptr; }
-    ~LocaleScope() { std::setlocale(LC_ALL, "C"); }
-    bool active;
+// The first comma-decimal locale the C library knows by one of these names.
+struct GermanLocale {
+    GermanLocale() {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "German_Germany.1252", "de-DE"})
+            if (std::setlocale(LC_ALL, name)) {
+                active = true;
+                break;
+            }
+    }
+    ~GermanLocale() { std::setlocale(LC_ALL, "C"); }
+    bool active = false;
 };
 
 }  // namespace
@@ -81,6 +88,9 @@ TEST(ProgramLine, NumberFormat) {
 }
 
 TEST(ProgramLine, NumberFormatAgreesWithPrintfAwayFromTies) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the reference is the GNU C library's printf";
+#endif
     // Random single-precision bit patterns over the whole range. Exact ties
     // at the seventh digit (1169585 is one) are where the C libraries
     // differ; the table above has those.
@@ -207,8 +217,8 @@ TEST(ProgramLine, RoundTripKeepsSixDigitsAndNames) {
 }
 
 TEST(ProgramLine, CommaLocaleChangesNothing) {
-    LocaleScope german("de_DE.UTF-8");
-    if (!german.active) GTEST_SKIP() << "de_DE.UTF-8 is not installed (scripts/test.sh installs it)";
+    GermanLocale german;
+    if (!german.active) GTEST_SKIP() << "no German locale installed (scripts/test.sh installs de_DE.UTF-8)";
     char probe[16];
     std::snprintf(probe, sizeof probe, "%g", 0.5);
     ASSERT_STREQ(probe, "0,5") << "the locale is not in effect";

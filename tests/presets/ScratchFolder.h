@@ -1,5 +1,5 @@
-// Helpers shared by the preset-file tests: programs with recognisable
-// contents and a scratch folder that removes itself.
+// A scratch folder that removes itself, and a stand-in for a full disk:
+// POSIX only, for the tests that write real files.
 #pragma once
 
 #include <dirent.h>
@@ -9,35 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "plugin/Program.h"
-
 namespace presettest {
-
-// Every value and the name differ from a new program's. The values are the
-// floats nearest to short decimals, so they survive the files' six digits.
-inline Program marked(int seed, const char* name) {
-    Program p;
-    for (int i = 0; i < kNumParams; ++i) p.param[i] = static_cast<float>((seed * 25 + i + 1) / 1000.0);
-    p.setName(name);
-    return p;
-}
-
-inline bool sameProgram(const Program& a, const Program& b) {
-    for (int i = 0; i < kNumParams; ++i)
-        if (!(a.param[i] == b.param[i])) return false;
-    return std::string(a.name) == b.name;
-}
-
-// 25 values, then the name: a hand-written program line without line end.
-inline std::string line25(float first, const std::string& rest = "0.5 ", const std::string& name = "") {
-    std::string text = std::to_string(first).substr(0, 4) + " ";
-    for (int i = 1; i < kNumParams; ++i) text += rest;
-    return text + name;
-}
 
 class ScratchFolder {
 public:
