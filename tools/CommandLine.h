@@ -1,0 +1,38 @@
+// The command line of `pelqa`: a command, its file arguments and options.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/WavWriter.h"
+
+namespace tool {
+
+struct Options {
+    std::string command;                 // render, programs, export-bank, export-preset, info
+    std::vector<std::string> arguments;  // the command's file and program arguments
+    bool help = false;
+    bool version = false;
+
+    std::string plugin;  // empty: pelqa.so beside the executable
+    std::string bank;
+    std::string preset;
+    std::string program;  // a number or a name; empty: the plug-in's choice
+    std::string output;
+    int sampleRate = 44100;
+    int blockSize = 512;
+    bool doublePrecision = false;
+    SampleFormat format = SampleFormat::Pcm24;
+};
+
+// Throws ToolError (kExitUsage) with a one-line reason.
+Options parseCommandLine(const std::vector<std::string>& args);
+
+// The help texts: the overview, or one command's.
+std::string helpText(const std::string& command);
+
+constexpr int kMinSampleRate = 8000;
+constexpr int kMaxSampleRate = 384000;
+constexpr int kMaxBlockSize = 8192;
+
+}  // namespace tool

@@ -1,0 +1,166 @@
+#include "tools/Session.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "presets/BankFile.h"
+#include "presets/PresetFile.h"
+#include "tools/ToolError.h"
+
+namespace tool {
+namespace {
+
+constexpr off_t kMaxTextFileBytes = 16 << 20;  // a bank is about 10 KB
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+void loadBank(PluginHost& host, const std::string& path) {
+    requirePelqaShape(host, "a bank file");
+    const std::string text = readFile(path, "bank", kExitInput);
+    std::vector<Program> bank;
+    for (int32_t p = 0; p < kNumPrograms; ++p) bank.push_back(readProgram(host, p));
+    if (readBankText(text, bank.data()) != BankReadResult::Read)
+        throw ToolError(kExitInput, path + " is not a PELQA bank file (its first line is not \"" +
+                                        kBankHeader + "\")");
+    for (int32_t p = 0; p < kNumPrograms; ++p) writeProgram(host, p, bank[size_t(p)]);
+    host.setProgram(0);  // as after a bank load in the editor
+}
+
+}  // namespace
+
+std::unique_ptr<PluginHost> openSession(const Options& options) {
+    const std::string path = options.plugin.empty() ? defaultPluginPath() : options.plugin;
+    auto host = std::make_unique<PluginHost>(path, double(options.sampleRate), options.blockSize);
+    if (!options.bank.empty()) loadBank(*host, options.bank);
+    return host;
+}
+
+void requirePelqaShape(PluginHost& host, const std::string& what) {
+    if (!host.hasPelqaShape())
+        throw ToolError(kExitPlugin, what + " needs PELQA (25 parameters, 99 programs); this plug-in has " +
+                                         std::to_string(host.numParams()) + " parameters and " +
+                                         std::to_string(host.numPrograms()) + " programs");
+}
+
+int32_t findProgram(PluginHost& host, const std::string& numberOrName) {
+    const int32_t count = host.numPrograms();
+    const bool digits = !numberOrName.empty() &&
+                        numberOrName.find_first_not_of("0123456789") == std::string::npos;
+    if (digits) {
+        const long n = numberOrName.size() > 9 ? -1 : std::stol(numberOrName);
+        if (n < 0 || n >= count)
+            throw ToolError(kExitInput, "there is no program " + numberOrName + " (the plug-in has " +
+                                            (count > 0 ? "0 to " + std::to_string(count - 1)
+                                                       : std::string("none")) +
+                                            ")");
+        return int32_t(n);
+    }
+    const std::string wanted = lowerCase(numberOrName);
+    for (int32_t p = 0; p < count; ++p)
+        if (lowerCase(host.programNameAt(p)) == wanted) return p;
+    throw ToolError(kExitInput, "there is no program named \"" + numberOrName +
+                                    "\" ('pelqa programs' lists them)");
+}
+
+void loadPreset(PluginHost& host, const std::string& path) {
+    requirePelqaShape(host, "a preset file");
+    const std::string text = readFile(path, "preset", kExitInput);
+    const int32_t current = host.program();
+    Program program = readProgram(host, current);
+    switch (readPresetText(text, program)) {
+    case PresetReadResult::NotPreset:
+        throw ToolError(kExitInput, path + " is not a PELQA preset file (its first line is not \"" +
+                                        kPresetHeader + "\")");
+    case PresetReadResult::NoProgramLine:
+        std::fprintf(stderr, "pelqa: warning: %s holds no program line; the program is unchanged\n",
+                     path.c_str());
+        return;
+    case PresetReadResult::Loaded: writeProgram(host, current, program); return;
+    }
+}
+
+Program readProgram(PluginHost& host, int32_t index) {
+    const int32_t current = host.program();
+    if (index != current) host.setProgram(index);
+    Program program;
+    for (int32_t i = 0; i < kNumParams && i < host.numParams(); ++i)
+        program.param[i] = host.parameter(i);
+    program.setName(host.programName().c_str());
+    if (index != current) host.setProgram(current);
+    return program;
+}
+
+void writeProgram(PluginHost& host, int32_t index, const Program& program) {
+    // As a host restores a program: select it, set its values, name it.
+    host.setProgram(index);
+    for (int32_t i = 0; i < kNumParams && i < host.numParams(); ++i)
+        host.setParameter(i, program.param[i]);
+    host.setProgramName(program.name);
+}
+
+std::string readFile(const std::string& path, const std::string& what, int exitCode) {
+    auto fail = [&](const std::string& why) {
+        throw ToolError(exitCode, "cannot read " + what + " " + path + ": " + why);
+    };
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) fail(std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) fail("it is a folder");
+    if (info.st_size > kMaxTextFileBytes) fail("it is far too large");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) fail(std::strerror(errno));
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    if (in.bad()) fail("read error");
+    return contents.str();
+}
+
+void writeFile(const std::string& path, const std::string& contents) {
+    auto fail = [&](const std::string& why) {
+        throw ToolError(kExitOutput, "cannot write " + path + ": " + why);
+    };
+    struct stat existing;
+    if (path.empty() || path.back() == '/' ||
+        (::stat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)))
+        fail("it is a folder");
+    const size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string pattern = folder + "/." + file + ".XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) fail(std::strerror(errno));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    size_t done = 0;
+    int error = 0;
+    while (done < contents.size()) {
+        const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += size_t(n);
+    }
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    if (!error && ::rename(pattern.c_str(), path.c_str()) != 0) error = errno;
+    if (error) {
+        ::unlink(pattern.c_str());
+        fail(std::strerror(error));
+    }
+}
+
+}  // namespace tool
