@@ -191,7 +191,12 @@ ProcessResult runProcess(const std::vector<std::string>& arguments) {
     do {
         waited = ::waitpid(pid, &status, 0);
     } while (waited < 0 && errno == EINTR);
-    if (waited == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    if (waited == pid && WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
+    else if (waited < 0 && errno == ECHILD)
+        // A host that ignores SIGCHLD has the child reaped for it: a path
+        // on the output is then all there is to tell an answer from a cancel.
+        result.exitCode = result.output.empty() ? 1 : 0;
     return result;
 }
 

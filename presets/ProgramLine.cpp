@@ -121,7 +121,7 @@ double parseFileNumber(const std::string& text) {
     if (result.ec == std::errc::result_out_of_range) {
         // Like strtod: too large gives infinity, too small gives zero.
         // Where does the first non-zero digit sit relative to the point?
-        long magnitude = 0;
+        long long magnitude = 0;
         bool seenNonZero = false, afterPoint = false;
         for (const char* d = start; d < mantissaEnd; ++d) {
             if (*d == '.') { afterPoint = true; continue; }
@@ -129,12 +129,14 @@ double parseFileNumber(const std::string& text) {
             if (!seenNonZero && afterPoint) --magnitude;
             if (seenNonZero && !afterPoint) ++magnitude;
         }
-        long exponent = 0;
+        // Capped far beyond any digit count a line can hold, so the sum
+        // below keeps its sign without overflowing.
+        long long exponent = 0;
         if (mantissaEnd < q) {
             const char* r = mantissaEnd + 1;
             bool negativeExponent = *r == '-';
             if (*r == '+' || *r == '-') ++r;
-            for (; r < q && exponent < 100000; ++r) exponent = exponent * 10 + (*r - '0');
+            for (; r < q && exponent < 1000000000000000LL; ++r) exponent = exponent * 10 + (*r - '0');
             if (negativeExponent) exponent = -exponent;
         }
         value = seenNonZero && magnitude + exponent > 0 ? HUGE_VAL : 0.0;

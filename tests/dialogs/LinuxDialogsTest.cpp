@@ -3,6 +3,7 @@
 // programs found first on PATH.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -160,6 +161,18 @@ TEST(LinuxDialogs, ArgumentsReachTheProgramUnchangedWithoutAShell) {
 
     EXPECT_EQ(runProcess({"false"}).exitCode, 1);
     EXPECT_FALSE(runProcess({"pelqa-no-such-program"}).started);
+}
+
+TEST(LinuxDialogs, AnswersSurviveAHostThatIgnoresChildSignals) {
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGCHLD, &ignore, &previous);
+    ProcessResult chosen = runProcess({"printf", "/x/y.tnp"});
+    ProcessResult cancelled = runProcess({"false"});
+    ::sigaction(SIGCHLD, &previous, nullptr);
+    EXPECT_EQ(chosen.exitCode, 0);
+    EXPECT_EQ(chosen.output, "/x/y.tnp");
+    EXPECT_EQ(cancelled.exitCode, 1);
 }
 
 TEST(LinuxDialogs, SaveAddsTheExtensionAndConfirmsAReplacement) {

@@ -124,8 +124,9 @@ TEST(ProgramLine, LineBreaksInANameBecomeSpaces) {
 
 TEST(ProgramLine, ReadsNumbersLikeAtofInTheCLocale) {
     const double inf = std::numeric_limits<double>::infinity();
+    const std::string zeros(400, '0');
     struct Case {
-        const char* text;
+        std::string text;
         double value;
     } cases[] = {
         {"0.5", 0.5},   {" \t0.5", 0.5}, {"0,5", 0.0},  {"1,75", 1.0},   {"0.5x", 0.5},
@@ -134,6 +135,8 @@ TEST(ProgramLine, ReadsNumbersLikeAtofInTheCLocale) {
         {"1e+", 1.0},   {"1.5.3", 1.5},  {"-", 0.0},    {"--1", 0.0},    {".", 0.0},
         {"inf", 0.0},   {"nan", 0.0},    {"infinity", 0.0}, {"0x10", 0.0}, {"12abc", 12.0},
         {"1e999", inf}, {"-1e999", -inf}, {"1e-999", 0.0}, {"0.0000e999", 0.0},
+        {"1" + zeros + "e-800", 0.0},  // long mantissas count towards the exponent
+        {"0." + zeros + "1e+800", inf},
     };
     for (const Case& c : cases) EXPECT_EQ(parseFileNumber(c.text), c.value) << '"' << c.text << '"';
 }
