@@ -111,7 +111,8 @@ void Engine::startNote(int32_t note, int32_t velocity) {
 
     const double vel = velocity;
     v.filterKey = std::exp((vel - 64.0) * velocitySens) / period;
-    v.osc1Level = levelTrim * midiVolume * (0.004 * ((vel + 64.0) * (vel + 64.0)) - 8.0);
+    // Left to right, as every product here: (0.004 * w) * w.
+    v.osc1Level = levelTrim * midiVolume * (0.004 * (vel + 64.0) * (vel + 64.0) - 8.0);
     v.osc2Level = v.osc1Level * oscMix;
 
     if (programParam && static_cast<double>(programParam[kParamPwmVibrato]) < 0.5) {
