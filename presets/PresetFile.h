@@ -22,7 +22,7 @@ PresetReadResult readPresetText(const std::string& text, Program& program);
 
 // Reads the file's lines the way the preset and bank readers do: a line ends
 // at LF, a CR directly before that LF belongs to the line end, any other CR
-// is an ordinary character.
+// is an ordinary character. The text must outlive the reader.
 class TextLineReader {
 public:
     explicit TextLineReader(const std::string& text) : text(text) {}

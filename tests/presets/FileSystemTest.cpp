@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -73,20 +74,52 @@ TEST(FileSystem, FailedWritesKeepTheOldFile) {
     EXPECT_FALSE(replaceFileContents("/proc/pelqa-test.tnp", "x"));  // nobody may write there
 }
 
+namespace {
+
+enum class SaveOutcome { Written, Refused, NoUnprivilegedUser };
+
+// Permissions do not bind the super-user, so a test running as root saves
+// from a child process that has given up its rights first.
+SaveOutcome saveAsOrdinaryUser(const std::string& path, const std::string& text) {
+    if (::geteuid() != 0)
+        return replaceFileContents(path, text) ? SaveOutcome::Written : SaveOutcome::Refused;
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        ::_exit(replaceFileContents(path, text) ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return SaveOutcome::NoUnprivilegedUser;
+    switch (WEXITSTATUS(status)) {
+    case 0: return SaveOutcome::Written;
+    case 1: return SaveOutcome::Refused;
+    default: return SaveOutcome::NoUnprivilegedUser;
+    }
+}
+
+}  // namespace
+
 TEST(FileSystem, ReadOnlyFileOrFolderIsNotWritten) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
     ScratchFolder folder;
-    const std::string file = folder.file("locked.tnp");
+    ::chmod(folder.path.c_str(), 0777);  // anyone may add files here...
+    SaveOutcome control = saveAsOrdinaryUser(folder.file("control.tnp"), "new");
+    if (control == SaveOutcome::NoUnprivilegedUser) GTEST_SKIP() << "cannot act as an ordinary user";
+    EXPECT_EQ(control, SaveOutcome::Written);
+
+    const std::string file = folder.file("locked.tnp");  // ...but not change this one
     ASSERT_TRUE(replaceFileContents(file, "old"));
     ::chmod(file.c_str(), 0444);
-    EXPECT_FALSE(replaceFileContents(file, "new"));
+    EXPECT_EQ(saveAsOrdinaryUser(file, "new"), SaveOutcome::Refused);
     EXPECT_EQ(contentsOf(file), "old");
 
     const std::string sub = folder.file("ro");
-    ::mkdir(sub.c_str(), 0755);
+    ::mkdir(sub.c_str(), 0555);
+    ::chmod(sub.c_str(), 0755);
     ASSERT_TRUE(replaceFileContents(sub + "/old.tnb", "old"));
     ::chmod(sub.c_str(), 0555);
-    EXPECT_FALSE(replaceFileContents(sub + "/old.tnb", "new"));
-    EXPECT_FALSE(replaceFileContents(sub + "/new.tnb", "new"));
+    if (::geteuid() == 0) ::chmod((sub + "/old.tnb").c_str(), 0666);  // the folder alone protects it
+    EXPECT_EQ(saveAsOrdinaryUser(sub + "/old.tnb", "new"), SaveOutcome::Refused);
+    EXPECT_EQ(saveAsOrdinaryUser(sub + "/new.tnb", "new"), SaveOutcome::Refused);
     EXPECT_EQ(contentsOf(sub + "/old.tnb"), "old");
 }
