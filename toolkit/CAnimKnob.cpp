@@ -15,11 +15,13 @@ CAnimKnob::CAnimKnob(const CRect& size, CControlListener* listener, int32_t tag,
 
 int32_t CAnimKnob::getFrameIndex() const {
     if (subPixmaps <= 1) return 0;
-    float position = (value - vmin) / (vmax - vmin);
+    // In double: the floor of the stored value's exact product (0.29f shows
+    // picture 28 of 101, where a float product would round up to 29).
+    double position = (double(value) - vmin) / (double(vmax) - vmin);
     // A host may store values outside the range: show the nearest picture.
-    if (!(position > 0.0f)) return 0;
-    if (position >= 1.0f) return subPixmaps - 1;
-    return int32_t(std::floor(position * float(subPixmaps - 1)));
+    if (!(position > 0.0)) return 0;
+    if (position >= 1.0) return subPixmaps - 1;
+    return int32_t(std::floor(position * double(subPixmaps - 1)));
 }
 
 void CAnimKnob::draw(CDrawContext* context) {
@@ -37,7 +39,7 @@ CMouseEventResult CAnimKnob::onMouseDown(CPoint& where, const CButtonState& butt
         endEdit();
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     }
-    firstPoint = where;
+    firstPoint = lastPoint = where;
     entryValue = value;
     dragModifiers = buttons & kShift;
     dragging = true;
@@ -56,14 +58,15 @@ CMouseEventResult CAnimKnob::onMouseMoved(CPoint& where, const CButtonState& but
     if (!dragging || !(buttons & kLButton)) return kMouseEventNotHandled;
     // Every mode drags linearly: up or right raises the value.
     if ((buttons & kShift) != dragModifiers) {
-        // The speed changes from here on: start measuring again.
-        firstPoint = where;
+        // The speed changes from the last position on: measure from there.
+        firstPoint = lastPoint;
         entryValue = value;
         dragModifiers = buttons & kShift;
     }
     float perPixel = (vmax - vmin) / kRange;
     if (buttons & kShift) perPixel /= zoomFactor;
     float pixels = float((where.h - firstPoint.h) + (firstPoint.v - where.v));
+    lastPoint = where;
     float before = value;
     value = entryValue + pixels * perPixel;
     bounds();

@@ -38,6 +38,7 @@ protected:
     float zoomFactor = 1.5f;
     // Drag state: where the drag (or its last modifier change) started.
     CPoint firstPoint;
+    CPoint lastPoint;
     float entryValue = 0.0f;
     CButtonState dragModifiers = 0;
     bool dragging = false;

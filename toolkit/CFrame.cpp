@@ -67,6 +67,23 @@ private:
 
 }  // namespace
 
+class CFrame::SelfHold {
+public:
+    explicit SelfHold(CFrame& frame) : frame(frame) {
+        frame.remember();
+        ++frame.selfHolds;
+    }
+    ~SelfHold() {
+        --frame.selfHolds;
+        frame.forget();
+    }
+    SelfHold(const SelfHold&) = delete;
+    SelfHold& operator=(const SelfHold&) = delete;
+
+private:
+    CFrame& frame;
+};
+
 class CFrame::Client : public WindowClient {
 public:
     explicit Client(CFrame& frame) : frame(frame) {}
@@ -182,7 +199,8 @@ PlatformWindow* CFrame::getPlatformWindow() const {
 PixelImage CFrame::getImage() const { return drawing::surfacePixels(surface); }
 
 void CFrame::idle() {
-    Hold hold(this);  // a handler may close the editor, and with it this frame
+    // A handler may close the editor, and with it this frame.
+    SelfHold hold(*this);
     if (PlatformWindow* w = getPlatformWindow()) w->pumpEvents();
     updateDirty();
 }
@@ -341,7 +359,10 @@ void CFrame::setPopupClient(WindowClient* popup, const CPoint& origin) {
 }
 
 void CFrame::handleInput(const InputEvent& event) {
-    Hold hold(this);
+    // Once the owner has let go (closed the window from a handler), the
+    // events still queued belong to no one.
+    if (getNbReference() <= selfHolds) return;
+    SelfHold hold(*this);
     if (popupClient) {
         InputEvent moved = event;
         moved.x -= popupOrigin.h;

@@ -75,6 +75,7 @@ public:
 
 private:
     class Client;
+    class SelfHold;
     void redrawRect(const CRect& rect);
     void present(const CRect& rect);
     CView* viewAt(const CPoint& where) const;
@@ -92,5 +93,6 @@ private:
     CView* mouseView = nullptr;  // the view that took the last press, until release
     CButtonState heldButtons = 0;
     WindowClient* popupClient = nullptr;
+    int32_t selfHolds = 0;  // references the frame holds on itself while busy
     CPoint popupOrigin;
 };
