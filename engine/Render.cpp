@@ -9,9 +9,6 @@
 //   - the next control tick (every 33rd sample, run as a sample of its own
 //     with the voices' control-rate work),
 //   - the end of the block.
-// Within a burst the voice list is fixed: only noteOn lifts a voice above
-// the sounding level, so the voices that sound at the burst start are the
-// only ones that may sound in it.
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -79,6 +76,31 @@ inline Sample deliverable(double value) {
     return Sample(0);
 }
 
+// One run of samples [from, to) with a fixed list of voices that may sound.
+// Everything the loop touches besides the voices is a local, so that the
+// compiler keeps it in registers while it stores voice state.
+template <bool Tick, typename Sample>
+PELQA_INLINE void renderRun(Voice* const* list, int32_t count, const BlockValues& block,
+                            const Modulation& mod, double gain, double& fzRef,
+                            int32_t& noiseRef, Sample* left, Sample* right, int32_t from,
+                            int32_t to) {
+    const BlockValues b = block;
+    const Modulation m = mod;
+    double fz = fzRef;
+    int32_t noiseState = noiseRef;
+    for (int32_t pos = from; pos < to; ++pos) {
+        const double noise = nextNoise(noiseState, b.noiseAmp);
+        double out = 0;
+        for (int32_t k = 0; k < count; ++k) {
+            Voice& v = *list[k];
+            if (v.ampEnv > kSoundingLevel) out += voiceStep<Tick>(v, b, m, noise, fz);
+        }
+        left[pos] = right[pos] = deliverable<Sample>(out * gain);
+    }
+    fzRef = fz;
+    noiseRef = noiseState;
+}
+
 class BlockRenderer {
 public:
     explicit BlockRenderer(Engine& engine) : e(engine) {
@@ -103,23 +125,26 @@ public:
     // Renders samples [from, to) of the block.
     template <typename Sample>
     void render(Sample* left, Sample* right, int32_t from, int32_t to) {
-        collectSounding();
+        // Only noteOn lifts a voice above the sounding level, so the voices
+        // sounding now are the only ones that may sound until the next event.
+        Voice* list[kEngineVoices];
+        int32_t count = 0;
+        for (Voice& v : e.voices)
+            if (v.ampEnv > kSoundingLevel) list[count++] = &v;
+
         int32_t pos = from;
         while (pos < to) {
             if (tickCounter <= 0) {
                 tick();
-                const double out = sample<true>();
-                left[pos] = right[pos] = deliverable<Sample>(out * gain);
+                renderRun<true>(list, count, b, m, gain, fz, noiseState, left, right, pos, pos + 1);
                 ++pos;
                 continue;
             }
             int32_t run = to - pos;
             if (run > tickCounter) run = tickCounter;
             tickCounter -= run;
-            for (const int32_t end = pos + run; pos < end; ++pos) {
-                const double out = sample<false>();
-                left[pos] = right[pos] = deliverable<Sample>(out * gain);
-            }
+            renderRun<false>(list, count, b, m, gain, fz, noiseState, left, right, pos, pos + run);
+            pos += run;
         }
     }
 
@@ -138,23 +163,6 @@ private:
         m = modulation(e);
     }
 
-    template <bool Tick>
-    double sample() {
-        const double noise = nextNoise(noiseState, b.noiseAmp);
-        double out = 0;
-        for (int32_t k = 0; k < soundingCount; ++k) {
-            Voice& v = e.voices[sounding[k]];
-            if (v.ampEnv > kSoundingLevel) out += voiceStep<Tick>(v, b, m, noise, fz);
-        }
-        return out;
-    }
-
-    void collectSounding() {
-        soundingCount = 0;
-        for (int32_t i = 0; i < kEngineVoices; ++i)
-            if (e.voices[i].ampEnv > kSoundingLevel) sounding[soundingCount++] = i;
-    }
-
     Engine& e;
     BlockValues b;
     Modulation m;
@@ -162,8 +170,6 @@ private:
     double fz = 0;  // the block's working copy of the smoothed cutoff
     int32_t noiseState = 0;
     int32_t tickCounter = 0;
-    int32_t soundingCount = 0;
-    int32_t sounding[kEngineVoices] = {};  // voice indices, in voice order
 };
 
 // Voices that died away are freed and no longer counted; a voice whose

@@ -2,19 +2,28 @@
 // step is inline in VoicePath.h.
 #include "engine/VoicePath.h"
 
-double startCycle(OscillatorRef osc, double x, double level, double halfPeriod) {
-    osc.arg = -x;
+template <int N>
+PELQA_COLD double startCycle(Voice& v, double x, double halfPeriod) {
+    using O = Osc<N>;
+    const double level = O::level(v);
+    const double arg = -x;
     const double m = std::floor(halfPeriod + 0.5) - 0.5;  // half-waves per half-period
-    osc.dc = -0.5 * level / m;
-    osc.argMax = kPi * m;
-    osc.argStep = osc.argMax / halfPeriod;
-    osc.sinA = level * std::sin(osc.arg);
-    osc.sinB = level * std::sin(osc.arg - osc.argStep);
-    osc.sinCoef = 2.0 * std::cos(osc.argStep);
+    const double argMax = kPi * m;
+    const double step = argMax / halfPeriod;
+    O::arg(v) = arg;
+    O::dc(v) = -0.5 * level / m;
+    O::argMax(v) = argMax;
+    O::argStep(v) = step;
+    O::sinA(v) = level * std::sin(arg);
+    O::sinB(v) = level * std::sin(arg - step);
+    O::sinCoef(v) = 2.0 * std::cos(step);
     // Close to the pulse centre sin(a)/a is taken as its limit 1.
-    if (osc.arg * osc.arg > 0.1) return osc.sinA / osc.arg;
+    if (arg * arg > 0.1) return O::sinA(v) / arg;
     return level;
 }
+
+template double startCycle<1>(Voice&, double, double);
+template double startCycle<2>(Voice&, double, double);
 
 bool voiceIsFinite(const Voice& v) {
     const double values[] = {

@@ -69,33 +69,52 @@ struct Modulation {
     double mod2 = 1;          // oscillator 2 half-period factor
 };
 
-// One oscillator's state, as references into the voice.
-struct OscillatorRef {
-    double& arg;      // radians
-    double& argMax;   // radians
-    double& argStep;  // radians per sample, signed
-    double& sinA;     // newest sine value, scaled by the level
-    double& sinB;     // previous sine value
-    double& sinCoef;  // 2 cos(step)
-    double& dc;       // per sample
+// The members of oscillator 1 or 2 of a voice, chosen at compile time so
+// that both share one step function.
+template <int N>
+struct Osc;
+template <>
+struct Osc<1> {
+    static double& arg(Voice& v) { return v.osc1Arg; }          // radians
+    static double& argMax(Voice& v) { return v.osc1ArgMax; }    // radians
+    static double& argStep(Voice& v) { return v.osc1ArgStep; }  // radians per sample, signed
+    static double& sinA(Voice& v) { return v.osc1SinA; }        // newest sine value, scaled
+    static double& sinB(Voice& v) { return v.osc1SinB; }        // previous sine value
+    static double& sinCoef(Voice& v) { return v.osc1SinCoef; }  // 2 cos(step)
+    static double& dc(Voice& v) { return v.osc1Dc; }            // per sample
+    static double level(const Voice& v) { return v.osc1Level; }
+};
+template <>
+struct Osc<2> {
+    static double& arg(Voice& v) { return v.osc2Arg; }
+    static double& argMax(Voice& v) { return v.osc2ArgMax; }
+    static double& argStep(Voice& v) { return v.osc2ArgStep; }
+    static double& sinA(Voice& v) { return v.osc2SinA; }
+    static double& sinB(Voice& v) { return v.osc2SinB; }
+    static double& sinCoef(Voice& v) { return v.osc2SinCoef; }
+    static double& dc(Voice& v) { return v.osc2Dc; }
+    static double level(const Voice& v) { return v.osc2Level; }
 };
 
 // Begins a new cycle at argument -x with half-period `halfPeriod` samples.
 // Out of line: it runs once per cycle and holds the transcendental calls.
-double startCycle(OscillatorRef osc, double x, double level, double halfPeriod);
+template <int N>
+double startCycle(Voice& v, double x, double halfPeriod);
 
 // One oscillator sample.
-PELQA_INLINE double oscillatorStep(OscillatorRef osc, double level, double halfPeriod) {
-    double x = osc.arg + osc.argStep;
-    if (!(x > 1.0)) return startCycle(osc, x, level, halfPeriod);
-    if (x > osc.argMax) {
-        x = 2.0 * osc.argMax - x;
-        osc.argStep = -osc.argStep;
+template <int N>
+PELQA_INLINE double oscillatorStep(Voice& v, double halfPeriod) {
+    using O = Osc<N>;
+    double x = O::arg(v) + O::argStep(v);
+    if (!(x > 1.0)) return startCycle<N>(v, x, halfPeriod);
+    if (x > O::argMax(v)) {
+        x = 2.0 * O::argMax(v) - x;
+        O::argStep(v) = -O::argStep(v);
     }
-    osc.arg = x;
-    const double s = osc.sinCoef * osc.sinA - osc.sinB;
-    osc.sinB = osc.sinA;
-    osc.sinA = s;
+    O::arg(v) = x;
+    const double s = O::sinCoef(v) * O::sinA(v) - O::sinB(v);
+    O::sinB(v) = O::sinA(v);
+    O::sinA(v) = s;
     return s / x;
 }
 
@@ -104,12 +123,8 @@ PELQA_INLINE double oscillatorStep(OscillatorRef osc, double level, double halfP
 template <bool Tick>
 PELQA_INLINE double voiceStep(Voice& v, const BlockValues& b, const Modulation& m, double noise,
                               double& fz) {
-    const double r1 = oscillatorStep(
-        {v.osc1Arg, v.osc1ArgMax, v.osc1ArgStep, v.osc1SinA, v.osc1SinB, v.osc1SinCoef, v.osc1Dc},
-        v.osc1Level, v.period * m.mod1 * b.periodBend);
-    const double r2 = oscillatorStep(
-        {v.osc2Arg, v.osc2ArgMax, v.osc2ArgStep, v.osc2SinA, v.osc2SinB, v.osc2SinCoef, v.osc2Dc},
-        v.osc2Level, v.osc2Ratio * v.period * m.mod2 * b.periodBend);
+    const double r1 = oscillatorStep<1>(v, v.period * m.mod1 * b.periodBend);
+    const double r2 = oscillatorStep<2>(v, v.osc2Ratio * v.period * m.mod2 * b.periodBend);
 
     v.integrator = 0.997 * v.integrator + v.osc1Dc + r1 - v.osc2Dc - r2;
     v.ampEnv += v.ampRate * (v.ampTarget - v.ampEnv);

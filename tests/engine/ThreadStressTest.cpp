@@ -20,6 +20,28 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kFrames = 256;
 
+// Hosts take callbacks from any thread; this one only counts them.
+std::atomic<long> hostCalls{0};
+intptr_t threadSafeHost(vst::AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+    ++hostCalls;
+    return opcode == vst::audioMasterVersion ? 2400 : 0;
+}
+
+// A plug-in opened the way a host opens it, with the callback above.
+struct OpenPlugin {
+    OpenPlugin() : fx(VSTPluginMain(threadSafeHost)) {
+        fx->dispatcher(fx, vst::effOpen, 0, 0, nullptr, 0);
+        fx->dispatcher(fx, vst::effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        fx->dispatcher(fx, vst::effSetBlockSize, 0, 512, nullptr, 0);
+        fx->dispatcher(fx, vst::effMainsChanged, 0, 1, nullptr, 0);
+    }
+    ~OpenPlugin() {
+        fx->dispatcher(fx, vst::effMainsChanged, 0, 0, nullptr, 0);
+        fx->dispatcher(fx, vst::effClose, 0, 0, nullptr, 0);
+    }
+    vst::AEffect* fx;
+};
+
 // Event lists the audio thread cycles through: notes, pedal, controllers,
 // bend, pressure, all notes off and a program change in the middle.
 std::vector<testhost::MidiList> eventLists() {
@@ -39,8 +61,9 @@ std::vector<testhost::MidiList> eventLists() {
 }
 
 TEST(ThreadStressTest, ConcurrentHostThreadsKeepOutputFinite) {
-    testhost::Instance instance;
-    vst::AEffect* fx = instance.effect();
+    OpenPlugin instance;
+    ASSERT_NE(instance.fx, nullptr);
+    vst::AEffect* fx = instance.fx;
     auto* plugin = static_cast<Plugin*>(static_cast<vst::AudioEffect*>(fx->object));
     std::vector<testhost::MidiList> lists = eventLists();
     std::vector<vst::VstEvents*> events;
@@ -66,6 +89,8 @@ TEST(ThreadStressTest, ConcurrentHostThreadsKeepOutputFinite) {
                     if (!std::isfinite(dl[i]) || dl[i] != dr[i]) ++nonFinite;
             }
             ++blocks;
+            // A host's audio thread waits for its device between blocks.
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
     });
     std::thread automation([&] {
@@ -98,8 +123,15 @@ TEST(ThreadStressTest, ConcurrentHostThreadsKeepOutputFinite) {
         }
     });
 
-    const auto end = Clock::now() + std::chrono::milliseconds(1500);
-    while (Clock::now() < end && blocks.load() < 20000)
+    // At least a second, longer on a busy machine until every thread has
+    // had its turns, never more than five.
+    const auto start = Clock::now();
+    const auto enough = [&] {
+        return blocks.load() > 50 && changes.load() > 50 && switches.load() > 5 &&
+               polls.load() > 50;
+    };
+    while (Clock::now() - start < std::chrono::seconds(5) &&
+           (Clock::now() - start < std::chrono::seconds(1) || !enough()))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     stop = true;
     audio.join();
@@ -113,6 +145,7 @@ TEST(ThreadStressTest, ConcurrentHostThreadsKeepOutputFinite) {
     EXPECT_GT(polls.load(), 50);
     EXPECT_EQ(nonFinite.load(), 0);
     EXPECT_EQ(badCounts.load(), 0);
+    EXPECT_GT(hostCalls.load(), 0);  // display refreshes after program switches
 }
 
 }  // namespace

@@ -48,38 +48,45 @@ std::vector<double> renderEngine(Engine& e, int frames) {
 }
 
 TEST(OscillatorTest, FreshOscillatorStartsACycleAtArgumentMinusOne) {
-    double arg = 0, argMax = 0, step = 1.0, sinA = 0, sinB = 0, coef = 0, dc = 0;
+    Voice v;  // argument 0, step 1.0
+    v.osc1Level = 0.25;
     const double level = 0.25, L = 50.3;
-    const double first = oscillatorStep({arg, argMax, step, sinA, sinB, coef, dc}, level, L);
+    const double first = oscillatorStep<1>(v, L);
 
     const double m = 49.5;  // nearest whole number to L, less one half
-    EXPECT_EQ(arg, -1.0);
-    EXPECT_DOUBLE_EQ(dc, -0.5 * level / m);
-    EXPECT_DOUBLE_EQ(argMax, kTestPi * m);
-    EXPECT_DOUBLE_EQ(step, kTestPi * m / L);
-    EXPECT_DOUBLE_EQ(coef, 2 * std::cos(step));
+    EXPECT_EQ(v.osc1Arg, -1.0);
+    EXPECT_DOUBLE_EQ(v.osc1Dc, -0.5 * level / m);
+    EXPECT_DOUBLE_EQ(v.osc1ArgMax, kTestPi * m);
+    EXPECT_DOUBLE_EQ(v.osc1ArgStep, kTestPi * m / L);
+    EXPECT_DOUBLE_EQ(v.osc1SinCoef, 2 * std::cos(v.osc1ArgStep));
     EXPECT_DOUBLE_EQ(first, level * std::sin(1.0));
 
     // The next sample continues the cycle through the recursion.
-    const double second = oscillatorStep({arg, argMax, step, sinA, sinB, coef, dc}, level, L);
+    const double second = oscillatorStep<1>(v, L);
     const double a = -1.0 + kTestPi * m / L;
     EXPECT_NEAR(second, level * std::sin(a) / a, 1e-15);
+    // Oscillator 2 has its own members and level.
+    EXPECT_EQ(v.osc2Arg, 0.0);
+    EXPECT_EQ(oscillatorStep<2>(v, L), 0.0);
+    EXPECT_EQ(v.osc2Arg, -1.0);
 }
 
 TEST(OscillatorTest, PulsesAreSincsSpacedTwoHalfPeriodsApart) {
-    double arg = 0, argMax = 0, step = 1.0, sinA = 0, sinB = 0, coef = 0, dc = 0;
+    Voice v;
+    v.osc1Level = 1.0;
     const double level = 1.0, L = 37.7;
     std::vector<int> starts;
     int turns = 0;
     for (int i = 0; i < 4000; ++i) {
-        const bool starting = !(arg + step > 1.0);
-        const double before = step;
-        const double r = oscillatorStep({arg, argMax, step, sinA, sinB, coef, dc}, level, L);
+        const bool starting = !(v.osc1Arg + v.osc1ArgStep > 1.0);
+        const double before = v.osc1ArgStep;
+        const double r = oscillatorStep<1>(v, L);
+        const double arg = v.osc1Arg;
         if (starting) {
             starts.push_back(i);
             EXPECT_EQ(r, arg * arg > 0.1 ? level * std::sin(arg) / arg : level);
         } else {
-            if (before > 0 && step < 0) ++turns;
+            if (before > 0 && v.osc1ArgStep < 0) ++turns;
             // The recursion keeps tracking level * sin(arg) / arg, also after the turn.
             ASSERT_NEAR(r, level * std::sin(arg) / arg, 1e-9) << "sample " << i;
         }

@@ -1,0 +1,163 @@
+// Render cost of the engine, reported per voice-sample beside baselines
+// measured in the same run:
+//   BM_Chord/N/...      a sustained chord of N voices in 512-frame blocks
+//   BM_BaselineOnePole  N independent one-pole filters summed per sample:
+//                       the cheapest loop of the same shape
+//   BM_BaselineZeros    writing a silent block
+//   BM_SilentBlock      the engine's silence shortcut
+//   BM_SubnormalTail    voices whose filters and integrators hold subnormal
+//                       numbers (compare with pelqa_bench_keep_denormals)
+//   BM_NoteOn, BM_Update  one note start, one coefficient update
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/Engine.h"
+#include "plugin/Program.h"
+
+namespace {
+
+constexpr int kBlock = 512;
+constexpr double kRate = 44100.0;
+
+struct ChordEngine {
+    explicit ChordEngine(int voices) {
+        program.param[kParamMode] = 0.0f;        // poly
+        program.param[kParamAmpAttack] = 0.0f;
+        program.param[kParamAmpSustain] = 1.0f;  // held notes never fade
+        program.param[kParamAmpDecay] = 0.5f;
+        engine.reset();
+        engine.update(program.param, kRate);
+        engine.seedCutoff();
+        int slot = 0;
+        for (int i = 0; i < voices; ++i) {
+            engine.eventQueue[slot++] = 0;
+            engine.eventQueue[slot++] = 36 + (i * 7) % 48;  // spread over four octaves
+            engine.eventQueue[slot++] = 100;
+        }
+        engine.eventQueue[slot] = kEventEnd;
+        for (int i = 0; i < 16; ++i) render();  // past the attack
+    }
+    void render() { engine.render(left.data(), right.data(), kBlock); }
+    void renderDouble() { engine.render(dleft.data(), dright.data(), kBlock); }
+
+    Program program;
+    Engine engine;
+    std::vector<float> left = std::vector<float>(kBlock), right = std::vector<float>(kBlock);
+    std::vector<double> dleft = std::vector<double>(kBlock), dright = std::vector<double>(kBlock);
+};
+
+void perVoiceSample(benchmark::State& state, int voices) {
+    state.counters["ns_per_voice_sample"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kBlock * voices * 1e-9,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_Chord(benchmark::State& state) {
+    const int voices = static_cast<int>(state.range(0));
+    const bool asDouble = state.range(1) != 0;
+    ChordEngine chord(voices);
+    if (chord.engine.activeVoices != voices) state.SkipWithError("chord not sounding");
+    for (auto _ : state) {
+        if (asDouble)
+            chord.renderDouble();
+        else
+            chord.render();
+        benchmark::DoNotOptimize(chord.left.data());
+        benchmark::DoNotOptimize(chord.dleft.data());
+    }
+    perVoiceSample(state, voices);
+}
+BENCHMARK(BM_Chord)->ArgNames({"voices", "double"})->ArgsProduct({{1, 8, 32}, {0, 1}});
+
+// The same loop shape with the least work per voice: one multiply-add per
+// voice and sample, summed in voice order.
+void BM_BaselineOnePole(benchmark::State& state) {
+    const int voices = static_cast<int>(state.range(0));
+    std::vector<double> y(voices, 0.0), x(voices);
+    for (int v = 0; v < voices; ++v) x[v] = 0.001 * (v + 1);
+    std::vector<float> out(kBlock);
+    for (auto _ : state) {
+        for (int i = 0; i < kBlock; ++i) {
+            double sum = 0;
+            for (int v = 0; v < voices; ++v) {
+                y[v] = 0.999 * y[v] + x[v];
+                sum += y[v];
+            }
+            out[i] = static_cast<float>(sum);
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    perVoiceSample(state, voices);
+}
+BENCHMARK(BM_BaselineOnePole)->ArgName("voices")->Arg(1)->Arg(8)->Arg(32);
+
+void BM_BaselineZeros(benchmark::State& state) {
+    std::vector<float> left(kBlock), right(kBlock);
+    for (auto _ : state) {
+        for (int i = 0; i < kBlock; ++i) left[i] = right[i] = 0.0f;
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_BaselineZeros);
+
+void BM_SilentBlock(benchmark::State& state) {
+    ChordEngine chord(0);
+    for (auto _ : state) {
+        chord.render();
+        benchmark::DoNotOptimize(chord.left.data());
+    }
+}
+BENCHMARK(BM_SilentBlock);
+
+// Voices whose oscillators were silenced while filter and integrator still
+// hold values: arg 1 puts those values in the subnormal range, arg 0 at
+// ordinary small values for comparison. The values are set again before
+// every block so they stay where they are.
+void BM_SubnormalTail(benchmark::State& state) {
+    const bool subnormal = state.range(0) != 0;
+    const int voices = 8;
+    ChordEngine chord(voices);
+    const double start = subnormal ? 1e-310 : 1e-100;
+    for (auto _ : state) {
+        for (int i = 0; i < voices; ++i) {
+            Voice& v = chord.engine.voices[i];
+            v.osc1Level = v.osc2Level = 0;
+            v.osc1SinA = v.osc1SinB = v.osc2SinA = v.osc2SinB = 0;
+            v.osc1Dc = v.osc2Dc = 0;
+            v.integrator = start;
+            v.filterLow = v.filterBand = v.filterPrevIn = start;
+        }
+        chord.engine.noiseLevel = 0;
+        chord.renderDouble();
+        benchmark::DoNotOptimize(chord.dleft.data());
+    }
+    perVoiceSample(state, voices);
+}
+BENCHMARK(BM_SubnormalTail)->ArgName("subnormal")->Arg(0)->Arg(1);
+
+void BM_NoteOn(benchmark::State& state) {
+    ChordEngine chord(0);
+    int note = 0;
+    for (auto _ : state) {
+        chord.engine.noteOn(30 + note, 100);
+        note = (note + 1) % 64;
+    }
+}
+BENCHMARK(BM_NoteOn);
+
+void BM_Update(benchmark::State& state) {
+    ChordEngine chord(0);
+    for (auto _ : state) {
+        chord.program.param[kParamCutoff] += 1e-7f;
+        chord.engine.update(chord.program.param, kRate);
+    }
+}
+BENCHMARK(BM_Update);
+
+}  // namespace
+
+BENCHMARK_MAIN();
