@@ -8,5 +8,5 @@ sh scripts/install-deps.sh scripts/packages.txt
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPELQA_TESTS=OFF -DPELQA_BENCH=OFF >/dev/null
 cmake --build build -j "$(nproc)"
 mkdir -p out
-./build/pelqa render -o out/demo.wav "$@"
-echo "Wrote $root/out/demo.wav"
+./build/pelqa render -o "$root/out/demo.wav" "$@"
+echo "The demo song is in $root/out/demo.wav"

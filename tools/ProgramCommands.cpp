@@ -1,4 +1,5 @@
 // The program commands: list, export as bank or preset file, show one.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -74,14 +75,25 @@ int runInfo(const Options& options) {
 
     const int32_t current = host->program();
     std::printf("\nProgram %d \"%s\":\n", current, host->programName().c_str());
-    std::printf("%5s  %-8s  %-10s  %s\n", "index", "name", "display", "value");
+    struct Row {
+        std::string name, display;
+        float value;
+    };
+    std::vector<Row> rows;
+    int nameWidth = 8, displayWidth = 10;
     for (int32_t i = 0; i < fx->numParams; ++i) {
-        std::string display = host->parameterDisplay(i);
+        Row row{host->parameterName(i), host->parameterDisplay(i), host->parameter(i)};
         const std::string label = host->parameterLabel(i);
-        if (!label.empty()) display += " " + label;
-        std::printf("%5d  %-8s  %-10s  %g\n", i, host->parameterName(i).c_str(), display.c_str(),
-                    double(host->parameter(i)));
+        if (!label.empty()) row.display += " " + label;
+        nameWidth = std::max(nameWidth, int(row.name.size()));
+        displayWidth = std::max(displayWidth, int(row.display.size()));
+        rows.push_back(row);
     }
+    std::printf("%5s  %-*s  %-*s  %s\n", "index", nameWidth, "name", displayWidth, "display",
+                "value");
+    for (size_t i = 0; i < rows.size(); ++i)
+        std::printf("%5d  %-*s  %-*s  %g\n", int(i), nameWidth, rows[i].name.c_str(), displayWidth,
+                    rows[i].display.c_str(), double(rows[i].value));
     return kExitOk;
 }
 

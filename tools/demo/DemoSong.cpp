@@ -82,7 +82,7 @@ void padChords(Track& t) {
     const int chords[4][3] = {{57, 60, 64}, {53, 57, 60}, {55, 60, 64}, {55, 59, 62}};
     for (int i = 0; i < 4; ++i) {
         const int length = i == 3 ? 3 * kTicksPerBeat : kBar;
-        for (int key : chords[i]) t.note(bar(1 + i), length, key, 88);
+        for (int key : chords[i]) t.note(bar(1 + i), length, key, 56);
     }
 }
 
@@ -90,6 +90,7 @@ void padChords(Track& t) {
 // sixteenth, so the lead glides from note to note.
 void glidingLead(Track& t) {
     t.program(bar(5), 7);
+    t.add(bar(5), {0xB0, 7, 127});  // a single lead voice needs the full channel volume
     struct Note {
         int beat;  // from bar 5
         int beats;
@@ -105,7 +106,7 @@ void glidingLead(Track& t) {
     for (int i = 0; i < count; ++i) {
         const bool last = i == count - 1;
         const int length = melody[i].beats * kTicksPerBeat + (last ? 0 : kStep);
-        t.note(bar(5) + melody[i].beat * kTicksPerBeat, length, melody[i].key, 100);
+        t.note(bar(5) + melody[i].beat * kTicksPerBeat, length, melody[i].key, 120);
     }
 }
 
@@ -140,7 +141,7 @@ void bassLine(Track& t) {
 // Bars 13-14: back to the pad for one long chord that rings out.
 void closingChord(Track& t) {
     t.program(bar(13), 0);
-    for (int key : {57, 60, 64, 69}) t.note(bar(13), kBar + 2 * kTicksPerBeat, key, 92);
+    for (int key : {57, 60, 64, 69}) t.note(bar(13), kBar + 2 * kTicksPerBeat, key, 48);
 }
 
 }  // namespace

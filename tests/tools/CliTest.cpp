@@ -1,0 +1,382 @@
+// The built `pelqa` program, run as a user runs it: renders, program
+// commands, and every kind of bad input, which must end with one line of
+// error, the documented exit status and no half-written file.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/tools/SmfBytes.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int exitCode = -1;  // 1000 + signal number when killed by a signal
+    std::string out, err;
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void spit(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+void spit(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+struct Audio {
+    int rate = 0, channels = 0;
+    std::vector<double> left, right;
+};
+
+Audio readWav(const std::string& path) {
+    Audio a;
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (!f) return a;
+    a.rate = info.samplerate;
+    a.channels = info.channels;
+    std::vector<double> all(size_t(info.frames) * size_t(info.channels));
+    sf_readf_double(f, all.data(), info.frames);
+    sf_close(f);
+    for (sf_count_t i = 0; i < info.frames && info.channels == 2; ++i) {
+        a.left.push_back(all[size_t(2 * i)]);
+        a.right.push_back(all[size_t(2 * i + 1)]);
+    }
+    return a;
+}
+
+// One note: on at 0.25 s, off at 0.5 s (96 ticks per quarter at 120 bpm).
+std::vector<uint8_t> oneNoteSong() {
+    return smfbytes::file(0, 96, {smfbytes::track({0x30, 0x90, 57, 100, 0x30, 0x80, 57, 0,
+                                                   0x00, 0xFF, 0x2F, 0x00})});
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = ::testing::TempDir() + "pelqa_cli_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string at(const std::string& name) const { return dir + "/" + name; }
+
+    Result run(const std::vector<std::string>& args) const {
+        std::vector<std::string> all = {PELQA_CLI_PATH};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::string outPath = dir + "/.stdout", errPath = dir + "/.stderr";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        Result r;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        r.out = slurp(outPath);
+        r.err = slurp(errPath);
+        fs::remove(outPath);
+        fs::remove(errPath);
+        return r;
+    }
+
+    // The names in the folder, hidden ones included.
+    std::set<std::string> files() const {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+        return names;
+    }
+
+    std::string dir;
+};
+
+std::string libmPath() {
+    Dl_info info{};
+    double (*cosine)(double) = std::cos;
+    return dladdr(reinterpret_cast<void*>(cosine), &info) && info.dli_fname ? info.dli_fname : "";
+}
+
+}  // namespace
+
+TEST_F(Cli, RendersTheDemoSongWhenGivenNoSong) {
+    const Result r = run({"render", "-o", at("demo.wav")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("Wrote " + at("demo.wav") + ": ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("dBFS"), std::string::npos);
+    EXPECT_NE(r.out.find("realtime"), std::string::npos);
+    EXPECT_EQ(r.err, "");  // no progress bar away from a terminal
+    EXPECT_EQ(files(), (std::set<std::string>{"demo.wav"}));
+
+    const Audio a = readWav(at("demo.wav"));
+    ASSERT_EQ(a.channels, 2);
+    EXPECT_EQ(a.rate, 44100);
+    const double seconds = double(a.left.size()) / a.rate;
+    EXPECT_GE(seconds, 28.0);  // the song, then its release, at most 10 s more
+    EXPECT_LE(seconds, 38.5);
+    double peak = 0;
+    for (double v : a.left) peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.01);
+    EXPECT_EQ(a.left, a.right);
+}
+
+TEST_F(Cli, NotesPlayAtTheirFrameWhateverTheBlockSize) {
+    spit(at("note.mid"), oneNoteSong());
+    // 0.25 s at 48 kHz is frame 12000: at offset 96 of a block of 128, at
+    // offset 12 of a block of 37, and at the start of a block of 1000, 125
+    // or 80. The synth's filter opens at its first control tick after the
+    // note; ticks come every 33 samples from the start of the first block
+    // that is not skipped as silent, the block holding the note. So the
+    // first sound comes at the latest one sample after that tick, and a note
+    // played a block late or early shows.
+    std::vector<Audio> aligned;
+    for (const char* block : {"128", "37", "1000", "125", "80"}) {
+        const size_t size = size_t(std::atoi(block));
+        const size_t blockStart = 12000 / size * size;
+        size_t tick = blockStart;
+        while (tick < 12000) tick += 33;
+        const Result r = run({"render", at("note.mid"), "-o", at("note.wav"), "--rate", "48000",
+                              "--block", block, "--format", "float"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const Audio a = readWav(at("note.wav"));
+        ASSERT_GT(a.left.size(), 24000u);
+        const size_t sounding = size_t(
+            std::find_if(a.left.begin(), a.left.end(), [](double v) { return v != 0; }) -
+            a.left.begin());
+        EXPECT_GE(sounding, 12000u) << "block " << block;
+        EXPECT_LE(sounding, tick + 1) << "block " << block;
+        if (blockStart == 12000) aligned.push_back(a);
+    }
+    // A block that starts where the note does sounds the same whatever its
+    // length, until the release at frame 24000.
+    for (size_t k = 1; k < aligned.size(); ++k)
+        EXPECT_TRUE(std::equal(aligned[0].left.begin(), aligned[0].left.begin() + 24000,
+                               aligned[k].left.begin()))
+            << "aligned render " << k;
+}
+
+TEST_F(Cli, DoublePrecisionGivesTheSingleValuesUnrounded) {
+    spit(at("note.mid"), oneNoteSong());
+    ASSERT_EQ(run({"render", at("note.mid"), "-o", at("single.wav"), "--format", "float"}).exitCode, 0);
+    ASSERT_EQ(run({"render", at("note.mid"), "-o", at("double.wav"), "--format", "float",
+                   "--double"}).exitCode, 0);
+    const Audio single = readWav(at("single.wav")), twice = readWav(at("double.wav"));
+    ASSERT_FALSE(single.left.empty());
+    EXPECT_EQ(single.left, twice.left);
+}
+
+TEST_F(Cli, BadInputEndsWithOneLineAndNoOutput) {
+    spit(at("text.mid"), std::string("this is not a MIDI file\n"));
+    std::vector<uint8_t> cut = oneNoteSong();
+    cut.resize(cut.size() - 5);
+    spit(at("cut.mid"), cut);
+    spit(at("good.mid"), oneNoteSong());
+    spit(at("notbank.tnb"), std::string("PELQA Preset\r\n0 0 0\r\n"));
+    fs::create_directory(at("folder"));
+    const std::string libm = libmPath();
+    ASSERT_FALSE(libm.empty());
+
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        {{"render", at("missing.mid")}, 2, "missing.mid"},
+        {{"render", at("text.mid")}, 2, "MIDI"},
+        {{"render", at("cut.mid")}, 2, "truncated"},
+        {{"render", at("folder")}, 2, "folder"},
+        {{"render", at("good.mid"), "--program", "99"}, 2, "no program 99"},
+        {{"render", at("good.mid"), "--program", "No Such Sound"}, 2, "No Such Sound"},
+        {{"render", at("good.mid"), "--bank", at("missing.tnb")}, 2, "missing.tnb"},
+        {{"render", at("good.mid"), "--bank", at("notbank.tnb")}, 2, "not a PELQA bank"},
+        {{"render", at("good.mid"), "--preset", at("good.mid")}, 2, "not a PELQA preset"},
+        {{"render", at("good.mid"), "--plugin", libm}, 3, "not a VST 2.4 plug-in"},
+        {{"render", at("good.mid"), "--plugin", PELQA_NULL_PLUGIN}, 3, "returned no plug-in"},
+        {{"render", at("good.mid"), "--plugin", at("missing.so")}, 3, "missing.so"},
+        {{"render", at("good.mid"), "--plugin", at("text.mid")}, 3, "cannot load"},
+        {{"render", at("good.mid"), "--plugin", PELQA_CRASH_PLUGIN}, 3, "crashed while rendering"},
+        {{"render", at("good.mid"), "--bank", at("notbank.tnb"), "--plugin", PELQA_CRASH_PLUGIN},
+         3, "needs PELQA"},
+        {{"export-bank", at("nofolder/b.tnb")}, 4, "nofolder"},
+        {{"export-preset", "7", at("folder")}, 4, "folder"},
+        {{"programs", "--bank", at("folder")}, 2, "folder"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        if (args[0] == "render") args.insert(args.end(), {"-o", at("out.wav")});
+        const std::set<std::string> before = files();
+        const Result r = run(args);
+        const std::string line = args[0] + " " + args[1] + " " + (args.size() > 2 ? args[2] : "");
+        EXPECT_EQ(r.exitCode, c.exitCode) << line << "\n" << r.err;
+        EXPECT_EQ(r.err.rfind("pelqa: error: ", 0), 0u) << line << "\n" << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << line << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << line << "\n" << r.err;
+        EXPECT_EQ(files(), before) << line;  // no output, no temporary file left over
+    }
+
+    // Unwritable output: a missing folder, a folder.
+    for (const std::string& out : {at("nofolder/out.wav"), at("folder")}) {
+        const Result r = run({"render", at("good.mid"), "-o", out});
+        EXPECT_EQ(r.exitCode, 4) << out << "\n" << r.err;
+        EXPECT_EQ(r.err.rfind("pelqa: error: cannot write " + out, 0), 0u) << r.err;
+    }
+
+    // A render that fails half way leaves an older file of that name alone.
+    spit(at("out.wav"), std::string("older file"));
+    EXPECT_EQ(run({"render", at("good.mid"), "-o", at("out.wav"), "--plugin", PELQA_CRASH_PLUGIN})
+                  .exitCode,
+              3);
+    EXPECT_EQ(slurp(at("out.wav")), "older file");
+}
+
+TEST_F(Cli, CommandLineMistakesAreUsageErrors) {
+    const std::vector<std::string> cases[] = {
+        {},
+        {"play"},
+        {"render", "--volume", "3"},
+        {"render", "--rate", "1000"},
+        {"render", "--rate", "44k"},
+        {"render", "--block", "0"},
+        {"render", "--format", "8"},
+        {"render", "a.mid", "b.mid"},
+        {"render", "-o"},
+        {"programs", "--double"},
+        {"export-preset", "7"},
+        {"export-bank"},
+    };
+    for (const auto& args : cases) {
+        const Result r = run(args);
+        EXPECT_EQ(r.exitCode, 1) << (args.empty() ? "(nothing)" : args[0]) << " " << r.err;
+        EXPECT_EQ(r.err.rfind("pelqa: error: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(Cli, HelpTellsCommandsOptionsAndExitStatus) {
+    const Result overview = run({"--help"});
+    EXPECT_EQ(overview.exitCode, 0);
+    for (const char* word : {"render", "programs", "export-bank", "export-preset", "info",
+                             "Exit status"})
+        EXPECT_NE(overview.out.find(word), std::string::npos) << word;
+    const Result render = run({"render", "--help"});
+    EXPECT_EQ(render.exitCode, 0);
+    for (const char* word : {"--program", "--bank", "--preset", "--rate", "--block", "--double",
+                             "--format", "--plugin"})
+        EXPECT_NE(render.out.find(word), std::string::npos) << word;
+    EXPECT_EQ(run({"help", "render"}).out, render.out);
+}
+
+TEST_F(Cli, ProgramsBanksAndPresetsRoundTripThroughThePlugin) {
+    const Result list = run({"programs"});
+    ASSERT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 99);
+    EXPECT_NE(list.out.find("\n 7  Mono Glide\n"), std::string::npos);
+    EXPECT_NE(list.out.find("\n98  Empty\n"), std::string::npos);
+
+    ASSERT_EQ(run({"export-bank", at("factory.tnb")}).exitCode, 0);
+    std::string bank = slurp(at("factory.tnb"));
+    EXPECT_EQ(bank.rfind("PELQA Preset Bank\r\n", 0), 0u);
+    EXPECT_EQ(std::count(bank.begin(), bank.end(), '\n'), 100);
+
+    // Rename program 3 and change its cutoff (the 7th value) in the file.
+    const size_t nameAt = bank.find("Solid Backing\r\n");
+    ASSERT_NE(nameAt, std::string::npos);
+    bank.replace(nameAt, 13, "My  Pad");
+    const size_t lineStart = bank.rfind('\n', nameAt) + 1;
+    size_t field = lineStart;
+    for (int i = 0; i < 6; ++i) field = bank.find(' ', field) + 1;
+    bank.replace(field, bank.find(' ', field) - field, "0.125");
+    spit(at("edited.tnb"), bank);
+
+    const Result edited = run({"programs", "--bank", at("edited.tnb")});
+    EXPECT_NE(edited.out.find("\n 3  My  Pad\n"), std::string::npos) << edited.out;
+    // Loaded through the host interface and read back: the same bytes.
+    ASSERT_EQ(run({"export-bank", at("again.tnb"), "--bank", at("edited.tnb")}).exitCode, 0);
+    EXPECT_EQ(slurp(at("again.tnb")), bank);
+
+    const Result info = run({"info", "--bank", at("edited.tnb"), "--program", "my  pad"});
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_NE(info.out.find("Program 3 \"My  Pad\""), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Cutoff    12.5"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Unique ID   760438320"), std::string::npos);
+    EXPECT_NE(info.out.find("Vendor      Tenvik Software"), std::string::npos);
+
+    ASSERT_EQ(run({"export-preset", "303 saw bass", at("bass.tnp")}).exitCode, 0);
+    const std::string preset = slurp(at("bass.tnp"));
+    EXPECT_EQ(preset.rfind("PELQA Preset\r\n", 0), 0u);
+    EXPECT_EQ(preset.substr(preset.size() - 14), "303 Saw Bass\r\n");
+    // A preset goes into the program that plays, name and values.
+    const Result loaded = run({"info", "--program", "40", "--preset", at("bass.tnp")});
+    EXPECT_NE(loaded.out.find("Program 40 \"303 Saw Bass\""), std::string::npos) << loaded.out;
+    EXPECT_NE(loaded.out.find("Octave    -2 oct"), std::string::npos) << loaded.out;
+
+    const Result r = run({"render", "-o", at("pad.wav"), "--bank", at("edited.tnb"), "--program",
+                          "My  Pad", "--preset", at("bass.tnp"), "--double", "--format", "16"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST_F(Cli, InterruptedRenderLeavesNoFile) {
+    // Twenty minutes of one held note: far longer than the test waits.
+    spit(at("long.mid"), smfbytes::file(0, 1, {smfbytes::track({0x00, 0x90, 60, 100,
+                                                                0x92, 0x60, 0x80, 60, 0})}));
+    std::vector<std::string> all = {PELQA_CLI_PATH, "render", at("long.mid"), "-o", at("long.wav"),
+                                    "--format", "float"};
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    ::usleep(400 * 1000);
+    ::kill(pid, SIGINT);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
+    EXPECT_EQ(files(), (std::set<std::string>{"long.mid"}));
+}
+
+TEST_F(Cli, RendersThroughAPeerInstrument) {
+    const char* peer = "/usr/lib/vst/amsynth_vst.so";
+    if (::access(peer, R_OK) != 0) GTEST_SKIP() << peer << " is not installed";
+    const Result r = run({"render", "-o", at("peer.wav"), "--plugin", peer, "--program", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Audio a = readWav(at("peer.wav"));
+    double peak = 0;
+    for (double v : a.left) peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.01);
+    // PELQA's files need PELQA.
+    EXPECT_EQ(run({"export-bank", at("x.tnb"), "--plugin", peer}).exitCode, 3);
+}
