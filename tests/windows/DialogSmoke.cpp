@@ -1,27 +1,34 @@
-// Shows the real "Save Preset" dialog through the platform dialogs and
-// prints what it returned, for a script that drives the dialog under a
-// display: "chosen: PATH" (UTF-8) or "cancelled". With "--error TEXT" it
-// shows the error message box instead and prints "dismissed".
+// Shows the real dialogs through the platform dialogs, one after the other
+// in one process (every wine start costs seconds), and prints one line for
+// each, for a script that drives them under a display:
+//   1. the "Save Preset" dialog: "chosen: PATH" (UTF-8) or "cancelled";
+//   2. the same dialog again (the script has made the file exist by then);
+//   3. the error message box: "dismissed" once it is closed.
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "dialogs/FileDialogs.h"
 #include "presets/FileCommands.h"
 
-int main(int argc, char** argv) {
-    std::unique_ptr<FileDialogs> dialogs = createPlatformDialogs(0);
-    if (argc == 3 && std::strcmp(argv[1], "--error") == 0) {
-        dialogs->showError(argv[2]);
-        std::printf("dismissed\n");
-        return 0;
-    }
+namespace {
+
+void saveDialog(FileDialogs& dialogs) {
     std::string path;
-    if (dialogs->choose(FileCommands::savePresetRequest(), path))
+    if (dialogs.choose(FileCommands::savePresetRequest(), path))
         std::printf("chosen: %s\n", path.c_str());
     else
         std::printf("cancelled\n");
     std::fflush(stdout);
+}
+
+}  // namespace
+
+int main() {
+    std::unique_ptr<FileDialogs> dialogs = createPlatformDialogs(0);
+    saveDialog(*dialogs);
+    saveDialog(*dialogs);
+    dialogs->showError(kMessageNotSaved);
+    std::printf("dismissed\n");
     return 0;
 }

@@ -11,12 +11,13 @@ exe=$1
 folder=$2
 mkdir -p "$folder"
 cd "$folder"
+rm -f smoke.tnp
 # Wine shows the Unix root as drive Z:.
 expected="chosen: Z:$(printf '%s' "$folder" | tr '/' '\\')\\smoke.tnp"
 
 passed=0
 failed=0
-verdict() {  # verdict OK WHAT
+verdict() {  # verdict STATUS WHAT
     if [ "$1" = 0 ]; then
         passed=$((passed + 1))
         printf 'ok  : %s\n' "$2"
@@ -26,84 +27,68 @@ verdict() {  # verdict OK WHAT
     fi
 }
 
-# Waits until at least COUNT visible windows carry exactly the title NAME;
-# prints the newest one's id.
-wait_windows() {  # wait_windows NAME COUNT
+# Polls up to 30 s; the first wine start with a display is the slow one.
+poll() {  # poll COMMAND...: until the command succeeds
     i=0
     while [ $i -lt 300 ]; do
-        ids=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)
-        if [ "$(printf '%s\n' "$ids" | grep -c .)" -ge "$2" ]; then
-            printf '%s\n' "$ids" | tail -1
-            # Give the new window a moment to take keyboard input.
-            sleep 0.5
-            return 0
-        fi
+        "$@" && return 0
         sleep 0.1
         i=$((i + 1))
     done
     return 1
 }
 
-focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
-
-# Starts the program in the background, its output into $out.
-start() {
-    out=$(mktemp)
-    wine "$exe" "$@" >"$out" 2>/dev/null &
-    pid=$!
+# At least COUNT visible windows titled exactly NAME; the newest one's id
+# goes into $window.
+has_windows() {  # has_windows NAME COUNT
+    ids=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)
+    [ "$(printf '%s\n' "$ids" | grep -c .)" -ge "$2" ] || return 1
+    window=$(printf '%s\n' "$ids" | tail -1)
 }
-finish() {  # finish EXPECTED WHAT: waits for the program, compares its output
-    wait "$pid"
-    got=$(tr -d '\r' <"$out")
-    rm -f "$out"
-    [ "$got" = "$1" ]
-    verdict $? "$2 (printed: $got)"
+wait_window() {  # wait_window NAME COUNT: waits, then focuses it
+    poll has_windows "$1" "$2" || return 1
+    sleep 0.5  # a new window takes keyboard input a moment after it maps
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 }
-stop() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -f "$out"; }
 
-# 1. A name typed without extension gets the default one, in the dialog's folder.
-rm -f smoke.tnp
-start
-if dialog=$(wait_windows "Save Preset" 1); then
-    focus "$dialog"
+out=$(mktemp)
+has_lines() { [ "$(grep -c . "$out")" -ge "$1" ]; }
+# Waits for the program's Nth line and compares it.
+expect_line() {  # expect_line N EXPECTED WHAT
+    poll has_lines "$1"
+    got=$(sed -n "$1p" "$out" | tr -d '\r')
+    [ "$got" = "$2" ]
+    verdict $? "$3 (printed: $got)"
+}
+
+wine "$exe" >"$out" 2>/dev/null &
+pid=$!
+steps() {
+    # 1. A name typed without extension gets the default one, in the
+    #    dialog's current folder.
+    wait_window "Save Preset" 1 || { verdict 1 "Save Preset dialog appears"; return; }
     xdotool type --delay 40 smoke
     xdotool key Return
-    finish "$expected" "Save Preset dialog returns the typed name with .tnp"
-else
-    stop
-    verdict 1 "Save Preset dialog appears"
-fi
+    expect_line 1 "$expected" "Save Preset dialog returns the typed name with .tnp"
 
-# 2. Choosing an existing file asks before overwriting; Yes returns it.
-echo old >smoke.tnp
-start
-if dialog=$(wait_windows "Save Preset" 1); then
-    focus "$dialog"
+    # 2. Choosing an existing file asks before overwriting; Yes returns it.
+    echo old >smoke.tnp
+    wait_window "Save Preset" 1 || { verdict 1 "Save Preset dialog appears again"; return; }
     xdotool type --delay 40 smoke
     xdotool key Return
-    if confirm=$(wait_windows "Save Preset" 2); then
-        focus "$confirm"
-        xdotool key y
-        finish "$expected" "overwriting asks for confirmation, then returns the file"
-    else
-        stop
-        verdict 1 "overwriting asks for confirmation"
-    fi
-else
-    stop
-    verdict 1 "Save Preset dialog appears a second time"
-fi
+    wait_window "Save Preset" 2 || { verdict 1 "overwriting asks for confirmation"; return; }
+    xdotool key y
+    expect_line 2 "$expected" "overwriting asks for confirmation, then returns the file"
 
-# 3. The error message box: caption "Error", dismissed with OK.
-start --error "The file could not be saved."
-if box=$(wait_windows "Error" 1); then
-    focus "$box"
+    # 3. The error message box: caption "Error", closed with OK.
+    wait_window "Error" 1 || { verdict 1 "error message box appears"; return; }
     xdotool key Return
-    finish "dismissed" "error message box with the caption Error, closed with OK"
-else
-    stop
-    verdict 1 "error message box appears"
-fi
+    expect_line 3 "dismissed" "error message box with the caption Error, closed with OK"
+}
+steps
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+rm -f "$out"
 
 echo "dialog smoke: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
