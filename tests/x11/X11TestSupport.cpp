@@ -47,8 +47,10 @@ struct Owned {
 HostDisplay::HostDisplay() {
     // An X server resets itself when its last client leaves, and refuses
     // connections meanwhile: one connection stays for the whole run.
-    static xcb_connection_t* const keepServer = xcb_connect(nullptr, nullptr);
-    (void)keepServer;
+    static const struct KeepServer {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        ~KeepServer() { xcb_disconnect(c); }
+    } keepServer;
     c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c))
         throw std::runtime_error("no X display (the x11 stage runs these tests under Xvfb), error " +
@@ -215,25 +217,30 @@ std::vector<InputEvent> Probe::only(std::initializer_list<InputType> types) cons
     return result;
 }
 
-bool pumpUntil(const Windows& windows, const std::function<bool()>& done) {
+Pump pumping(const Windows& windows) {
+    return [windows] {
+        for (PlatformWindow* w : windows)
+            w->pumpEvents();
+    };
+}
+
+bool pumpUntil(const Pump& pump, const std::function<bool()>& done) {
     const auto end = Clock::now() + std::chrono::seconds(5);
     while (!done()) {
         if (Clock::now() > end)
             return false;
-        for (PlatformWindow* w : windows)
-            w->pumpEvents();
-        if (!windows.empty())
-            windows.front()->waitEvents(5);
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
 }
 
-void pumpFor(const Windows& windows, int milliseconds) {
+void pumpFor(const Pump& pump, int milliseconds) {
     const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-    pumpUntil(windows, [&] { return Clock::now() >= end; });
+    pumpUntil(pump, [&] { return Clock::now() >= end; });
 }
 
-int runWhilePumping(const Windows& windows, const std::vector<std::string>& command) {
+int runWhilePumping(const Pump& pump, const std::vector<std::string>& command) {
     std::vector<char*> argv;
     for (const std::string& s : command)
         argv.push_back(const_cast<char*>(s.c_str()));
@@ -252,20 +259,19 @@ int runWhilePumping(const Windows& windows, const std::vector<std::string>& comm
             waitpid(pid, &status, 0);
             return -1;
         }
-        for (PlatformWindow* w : windows)
-            w->pumpEvents();
+        pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void drive(const Windows& windows, const std::vector<std::string>& arguments) {
+void drive(const Pump& pump, const std::vector<std::string>& arguments) {
     std::vector<std::string> command{"xdotool"};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    EXPECT_EQ(runWhilePumping(windows, command), 0) << "xdotool failed";
+    EXPECT_EQ(runWhilePumping(pump, command), 0) << "xdotool failed";
 }
 
-Screenshot takeScreenshot(const Windows& windows, intptr_t window) {
+Screenshot takeScreenshot(const Pump& pump, intptr_t window) {
     char folder[] = "/tmp/pelqa-x11-XXXXXX";
     Screenshot shot;
     if (!mkdtemp(folder)) {
@@ -275,7 +281,7 @@ Screenshot takeScreenshot(const Windows& windows, intptr_t window) {
     const std::string path = std::string(folder) + "/shot.png";
     // import needs the id: with an empty one it waits for a click instead.
     const int status =
-        runWhilePumping(windows, {"import", "-window", std::to_string(window), path});
+        runWhilePumping(pump, {"import", "-window", std::to_string(window), path});
     EXPECT_EQ(status, 0) << "import failed";
     cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
     if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {

@@ -82,17 +82,20 @@ private:
     std::vector<uint32_t> pixels;
 };
 
+// What the test calls over and over while it waits, as a host calls an
+// editor's idle: pumping windows, or a frame's idle.
+using Pump = std::function<void()>;
 using Windows = std::vector<PlatformWindow*>;
+Pump pumping(const Windows& windows);
 
-// Pumps the windows (as an editor's idle would) until the condition holds;
-// false after five seconds.
-bool pumpUntil(const Windows& windows, const std::function<bool()>& done);
-void pumpFor(const Windows& windows, int milliseconds);
+// Pumps until the condition holds; false after five seconds.
+bool pumpUntil(const Pump& pump, const std::function<bool()>& done);
+void pumpFor(const Pump& pump, int milliseconds);
 
-// Runs a command while the windows keep pumping; its exit status.
-int runWhilePumping(const Windows& windows, const std::vector<std::string>& command);
+// Runs a command while pumping; its exit status.
+int runWhilePumping(const Pump& pump, const std::vector<std::string>& command);
 // Runs xdotool with the arguments; fails the test if xdotool fails.
-void drive(const Windows& windows, const std::vector<std::string>& arguments);
+void drive(const Pump& pump, const std::vector<std::string>& arguments);
 
 struct Screenshot {
     int width = 0, height = 0;
@@ -100,7 +103,7 @@ struct Screenshot {
     uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 // What the server shows of the window, taken with import.
-Screenshot takeScreenshot(const Windows& windows, intptr_t window);
+Screenshot takeScreenshot(const Pump& pump, intptr_t window);
 
 struct ProcessUsage {
     long residentKiB = 0;

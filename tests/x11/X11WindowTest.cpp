@@ -60,7 +60,7 @@ TEST_F(X11WindowTest, PresentCopiesTheRegionExactly) {
     Probe probe(200, 150);
     auto window = createChildWindow(parent, 200, 150, probe);
     ASSERT_NE(window, nullptr);
-    pumpUntil({window.get()}, [&] { return probe.exposed; });
+    pumpUntil(pumping({window.get()}), [&] { return probe.exposed; });
     probe.fill(patternA);
     window->present(probe.image(), 0, 0, 200, 150);
     probe.fill(patternB);
@@ -68,7 +68,7 @@ TEST_F(X11WindowTest, PresentCopiesTheRegionExactly) {
     // Out of bounds on every side: clipped, not drawn elsewhere.
     window->present(probe.image(), -10, 140, 20, 30);
 
-    const Screenshot shot = takeScreenshot({window.get()}, window->nativeHandle());
+    const Screenshot shot = takeScreenshot(pumping({window.get()}), window->nativeHandle());
     ASSERT_EQ(shot.width, 200);
     ASSERT_EQ(shot.height, 150);
     int wrong = 0;
@@ -90,7 +90,7 @@ TEST_F(X11WindowTest, PresentsAWholeEditorSizedImage) {
     ASSERT_NE(window, nullptr);
     probe.fill(patternA);
     window->present(probe.image(), 0, 0, 856, 440);
-    const Screenshot shot = takeScreenshot({window.get()}, window->nativeHandle());
+    const Screenshot shot = takeScreenshot(pumping({window.get()}), window->nativeHandle());
     ASSERT_EQ(shot.width, 856);
     int wrong = 0;
     for (int y = 0; y < 440; ++y)
@@ -104,12 +104,12 @@ TEST_F(X11WindowTest, ExposeAsksForTheUncoveredRegion) {
     Probe probe(100, 100);
     auto window = createChildWindow(parent, 100, 100, probe);
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(pumpUntil({window.get()}, [&] { return probe.exposed; }));
+    ASSERT_TRUE(pumpUntil(pumping({window.get()}), [&] { return probe.exposed; }));
     probe.exposedArea = 0;
     // Another window over part of ours, then gone again.
     const uint32_t cover = host.createParent(10, 20, 30, 40);
     host.destroy(cover);
-    ASSERT_TRUE(pumpUntil({window.get()}, [&] { return probe.exposedArea >= 30 * 40; }));
+    ASSERT_TRUE(pumpUntil(pumping({window.get()}), [&] { return probe.exposedArea >= 30 * 40; }));
     EXPECT_EQ(probe.exposedArea, 30 * 40);
 }
 
@@ -119,12 +119,12 @@ TEST_F(X11WindowTest, ButtonsAndDragsArriveInWindowCoordinates) {
     auto window = createChildWindow(parent, 200, 150, probe);
     ASSERT_NE(window, nullptr);
     const std::string id = std::to_string(window->nativeHandle());
-    const std::vector<PlatformWindow*> windows{window.get()};
-    drive(windows, {"mousemove", "--window", id, "--sync", "20", "30", "mousedown", "1",
+    const Pump pump = pumping({window.get()});
+    drive(pump, {"mousemove", "--window", id, "--sync", "20", "30", "mousedown", "1",
                     "mousemove", "--window", id, "--sync", "25", "10", "mouseup", "1"});
-    drive(windows, {"keydown", "shift", "mousemove", "--window", id, "--sync", "5", "6", "click",
+    drive(pump, {"keydown", "shift", "mousemove", "--window", id, "--sync", "5", "6", "click",
                     "3", "keyup", "shift", "keydown", "ctrl", "click", "2", "keyup", "ctrl"});
-    ASSERT_TRUE(pumpUntil(windows, [&] { return probe.count(InputType::MouseUp) == 3; }));
+    ASSERT_TRUE(pumpUntil(pump, [&] { return probe.count(InputType::MouseUp) == 3; }));
 
     const std::vector<InputEvent> clicks = probe.only({InputType::MouseDown, InputType::MouseUp});
     struct Expected {
@@ -161,11 +161,11 @@ TEST_F(X11WindowTest, WheelNotchesAreWheelEventsOnly) {
     auto window = createChildWindow(parent, 100, 100, probe);
     ASSERT_NE(window, nullptr);
     const std::string id = std::to_string(window->nativeHandle());
-    const std::vector<PlatformWindow*> windows{window.get()};
-    drive(windows, {"mousemove", "--window", id, "--sync", "40", "50", "click", "4", "click", "5",
+    const Pump pump = pumping({window.get()});
+    drive(pump, {"mousemove", "--window", id, "--sync", "40", "50", "click", "4", "click", "5",
                     "click", "6", "click", "7", "keydown", "shift", "click", "4", "keyup",
                     "shift"});
-    ASSERT_TRUE(pumpUntil(windows, [&] { return probe.count(InputType::Wheel) == 5; }));
+    ASSERT_TRUE(pumpUntil(pump, [&] { return probe.count(InputType::Wheel) == 5; }));
     const std::vector<InputEvent> wheel = probe.only({InputType::Wheel});
     const float expected[][3] = {{1, 0, 0}, {-1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {1, 0, kModShift}};
     for (size_t i = 0; i < wheel.size(); ++i) {
@@ -184,16 +184,16 @@ TEST_F(X11WindowTest, KeysArriveAsKeysAndCharacters) {
     auto window = createChildWindow(parent, 100, 100, probe);
     ASSERT_NE(window, nullptr);
     const std::string id = std::to_string(window->nativeHandle());
-    const std::vector<PlatformWindow*> windows{window.get()};
+    const Pump pump = pumping({window.get()});
     // The keyboard follows the pointer while no window has the focus.
-    drive(windows, {"mousemove", "--window", id, "--sync", "10", "10"});
+    drive(pump, {"mousemove", "--window", id, "--sync", "10", "10"});
     // "é" and "€" are on no key of the server's map: xdotool binds them to
     // a spare key code for the moment, which the back end must notice.
-    drive(windows, {"type", "--delay", "20", "aZ 9é€"});
-    drive(windows, {"key", "--delay", "20", "Return", "BackSpace", "Delete", "Home", "End",
+    drive(pump, {"type", "--delay", "20", "aZ 9é€"});
+    drive(pump, {"key", "--delay", "20", "Return", "BackSpace", "Delete", "Home", "End",
                     "Left", "Right", "Up", "Down", "Escape", "Tab", "shift+Home", "ctrl+a",
                     "alt+x", "KP_Enter", "shift+F1"});
-    ASSERT_TRUE(pumpUntil(windows, [&] { return probe.count(InputType::KeyDown) >= 21; }));
+    ASSERT_TRUE(pumpUntil(pump, [&] { return probe.count(InputType::KeyDown) >= 21; }));
 
     struct Expected {
         int key;
@@ -209,7 +209,7 @@ TEST_F(X11WindowTest, KeysArriveAsKeysAndCharacters) {
         {kKeyNone, U'a', kModControl}, {kKeyNone, U'x', kModAlt},  {kKeyReturn, 0, 0},
     };
     // Shift alone and F1 bring nothing: no event beyond these.
-    pumpFor(windows, 200);
+    pumpFor(pump, 200);
     const std::vector<InputEvent> keys = probe.only({InputType::KeyDown});
     ASSERT_EQ(keys.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -229,7 +229,7 @@ TEST_F(X11WindowTest, HostDestroyingItsWindowFirstIsSurvived) {
     host.destroy(parent);
     // Drawing before the news has arrived goes nowhere, harmlessly.
     window->present(probe.image(), 0, 0, 100, 100);
-    ASSERT_TRUE(pumpUntil({window.get()}, [&] { return probe.destroyed == 1; }));
+    ASSERT_TRUE(pumpUntil(pumping({window.get()}), [&] { return probe.destroyed == 1; }));
     EXPECT_FALSE(window->alive());
     window->present(probe.image(), 0, 0, 100, 100);
     window->pumpEvents();
@@ -259,13 +259,13 @@ TEST_F(X11WindowTest, SeveralWindowsKeepTheirOwnEvents) {
     for (auto& w : windows)
         ASSERT_NE(w, nullptr);
     host.move(static_cast<uint32_t>(windows[1]->nativeHandle()), 150, 0);
-    const std::vector<PlatformWindow*> all{windows[0].get(), windows[1].get(), windows[2].get()};
+    const Pump pump = pumping({windows[0].get(), windows[1].get(), windows[2].get()});
     for (int i = 0; i < 3; ++i) {
         const std::string id = std::to_string(windows[i]->nativeHandle());
         const std::string x = std::to_string(10 + i), y = std::to_string(20 + i);
-        drive(all, {"mousemove", "--window", id, "--sync", x, y, "click", "1"});
+        drive(pump, {"mousemove", "--window", id, "--sync", x, y, "click", "1"});
     }
-    ASSERT_TRUE(pumpUntil(all, [&] {
+    ASSERT_TRUE(pumpUntil(pump, [&] {
         return probes[0].count(InputType::MouseUp) + probes[1].count(InputType::MouseUp) +
                    probes[2].count(InputType::MouseUp) == 3;
     }));
@@ -280,8 +280,8 @@ TEST_F(X11WindowTest, SeveralWindowsKeepTheirOwnEvents) {
     probes[1].fill(patternB);
     windows[0]->present(probes[0].image(), 0, 0, 100, 100);
     windows[1]->present(probes[1].image(), 0, 0, 100, 100);
-    const Screenshot a = takeScreenshot(all, windows[0]->nativeHandle());
-    const Screenshot b = takeScreenshot(all, windows[1]->nativeHandle());
+    const Screenshot a = takeScreenshot(pump, windows[0]->nativeHandle());
+    const Screenshot b = takeScreenshot(pump, windows[1]->nativeHandle());
     EXPECT_TRUE(shows(a.at(33, 44), patternA(33, 44)));
     EXPECT_TRUE(shows(b.at(33, 44), patternB(33, 44)));
 }
@@ -296,16 +296,16 @@ TEST_F(X11WindowTest, PopupOpensAtTheOwnersPointAndHoldsThePointer) {
 
     // Opened while the button that asked for it is still held, as a menu
     // opened on a press is.
-    drive({window.get()}, {"mousemove", "--window", frameId, "--sync", "40", "60", "mousedown",
+    drive(pumping({window.get()}), {"mousemove", "--window", frameId, "--sync", "40", "60", "mousedown",
                            "1"});
-    ASSERT_TRUE(pumpUntil({window.get()}, [&] { return frame.count(InputType::MouseDown) == 1; }));
+    ASSERT_TRUE(pumpUntil(pumping({window.get()}), [&] { return frame.count(InputType::MouseDown) == 1; }));
     Probe menu(80, 120);
     auto popup = createPopupWindow(*window, 40, 60, 80, 120, menu);
     ASSERT_NE(popup, nullptr);
     const auto popupId = static_cast<uint32_t>(popup->nativeHandle());
     EXPECT_EQ(host.rootPosition(popupId), std::make_pair(100 + 20 + 40, 50 + 10 + 60));
     EXPECT_TRUE(host.overrideRedirect(popupId));
-    const std::vector<PlatformWindow*> both{window.get(), popup.get()};
+    const Pump both = pumping({window.get(), popup.get()});
 
     // Everything goes to the pop-up now, even over the frame, in its own
     // coordinates.
@@ -329,8 +329,8 @@ TEST_F(X11WindowTest, PopupOpensAtTheOwnersPointAndHoldsThePointer) {
     // Closed: the pointer is free again and the window gone.
     popup.reset();
     ASSERT_TRUE(host.waitGone(popupId));
-    drive({window.get()}, {"click", "1"});
-    ASSERT_TRUE(pumpUntil({window.get()}, [&] { return frame.count(InputType::MouseUp) == 1; }));
+    drive(pumping({window.get()}), {"click", "1"});
+    ASSERT_TRUE(pumpUntil(pumping({window.get()}), [&] { return frame.count(InputType::MouseUp) == 1; }));
     EXPECT_EQ(menu.count(InputType::MouseDown), 2);
 }
 
@@ -380,7 +380,9 @@ TEST_F(X11WindowTest, OpenCloseHundredTimesLeavesNothingBehind) {
     const ProcessUsage after = processUsage();
 
     EXPECT_EQ(after.descriptors, before.descriptors);
+#ifndef __SANITIZE_ADDRESS__  // its quarantine grows by design; it finds leaks itself
     EXPECT_LT(after.residentKiB - before.residentKiB, 256) << before.residentKiB << " KiB before";
+#endif
     EXPECT_TRUE(host.waitClientCount(clientsBefore)) << host.clientCount() << " vs "
                                                      << clientsBefore;
     EXPECT_EQ(host.childCount(parent), 0);
