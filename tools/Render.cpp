@@ -47,7 +47,7 @@ double wallSeconds() {
 std::string decibels(double level) {
     if (!(level > 0)) return "-inf dBFS";
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f dBFS", 20.0 * std::log10(level));
+    std::snprintf(text, sizeof text, "%+.1f dBFS", 20.0 * std::log10(level));
     return text;
 }
 
@@ -251,6 +251,9 @@ int runRender(const Options& options) {
     if (notFinite > 0)
         std::fprintf(stderr, "pelqa: warning: the plug-in rendered %lld samples that were not numbers; they were written as 0\n",
                      static_cast<long long>(notFinite));
+    if (peak > 1.0 && options.format != SampleFormat::Float)
+        std::fprintf(stderr, "pelqa: warning: the sound went over full scale (peak %s) and was clipped in the file; --format float keeps it whole\n",
+                     decibels(peak).c_str());
     const double seconds = double(written) / rate;
     const double rms = written > 0 ? std::sqrt(sumSquares / (2.0 * double(written))) : 0.0;
     const char* formatName = options.format == SampleFormat::Pcm16   ? "16-bit"
