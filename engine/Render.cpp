@@ -43,6 +43,9 @@ private:
     static constexpr unsigned kFlushToZero = 0x8000;
     static constexpr unsigned kDenormalsAreZero = 0x0040;
     unsigned saved;
+#else
+    DenormalGuard() {}
+    ~DenormalGuard() {}
 #endif
 };
 
@@ -127,10 +130,16 @@ public:
     void render(Sample* left, Sample* right, int32_t from, int32_t to) {
         // Only noteOn lifts a voice above the sounding level, so the voices
         // sounding now are the only ones that may sound until the next event.
+        // Each of them is processed at the run's first sample, where its
+        // filter coefficient gets the block's bound.
         Voice* list[kEngineVoices];
         int32_t count = 0;
-        for (Voice& v : e.voices)
-            if (v.ampEnv > kSoundingLevel) list[count++] = &v;
+        for (Voice& v : e.voices) {
+            if (v.ampEnv > kSoundingLevel) {
+                boundFilterCoef(v, b);
+                list[count++] = &v;
+            }
+        }
 
         int32_t pos = from;
         while (pos < to) {

@@ -118,6 +118,11 @@ PELQA_INLINE double oscillatorStep(Voice& v, double halfPeriod) {
     return s / x;
 }
 
+// The filter coefficient's upper bound, lower the more damping there is.
+PELQA_INLINE void boundFilterCoef(Voice& v, const BlockValues& b) {
+    if (v.filterCoef > b.coefLimit) v.filterCoef = b.coefLimit;
+}
+
 // One sample of one voice; returns its contribution to the sum. `fz` is the
 // block's working cutoff, moved by every voice on a tick sample.
 template <bool Tick>
@@ -150,7 +155,10 @@ PELQA_INLINE double voiceStep(Voice& v, const BlockValues& b, const Modulation& 
         if (v.period > v.targetPeriod) v.period += b.glide * (v.targetPeriod - v.period);
     }
 
-    if (v.filterCoef > b.coefLimit) v.filterCoef = b.coefLimit;
+    // The coefficient is bounded every sample it is used. It changes only
+    // here on ticks, and the bound only with the block, so between ticks
+    // the bound applied when the voice was listed for the run still holds.
+    if (Tick) boundFilterCoef(v, b);
     const double c = v.filterCoef;
     double low = v.filterLow + c * v.filterBand;
     double band = v.filterBand - c * (low + b.q * v.filterBand - x - v.filterPrevIn);

@@ -201,15 +201,17 @@ TEST(VoiceStepTest, FilterCoefficientIsBounded) {
         {0.0, 0.3, 0.3},           // within the bound, untouched
     };
     for (const Case& c : cases) {
-        Voice v = sustainedVoice(50, 0.01, 0);
-        v.filterCoef = c.coef;
-        BlockValues b;
-        b.q = c.q;
-        b.coefLimit = 1.97 - 0.85 * c.q;
-        Modulation m;
-        double fz = 0;
-        voiceStep<false>(v, b, m, 0, fz);
-        EXPECT_EQ(v.filterCoef, c.expected) << c.q << " " << c.coef;
+        Engine e;
+        prepareEngine(e);
+        e.filterDamping = c.q;
+        e.tickCounter = 10;  // the first sample is no tick
+        e.voices[0] = sustainedVoice(50, 0.01, 0);
+        e.voices[0].filterCoef = c.coef;
+        e.voices[1].filterCoef = 5.0;  // not sounding: left alone
+        e.activeVoices = 1;
+        renderEngine(e, 1);
+        EXPECT_EQ(e.voices[0].filterCoef, c.expected) << c.q << " " << c.coef;
+        EXPECT_EQ(e.voices[1].filterCoef, 5.0);
     }
     // On a tick the coefficient is never below 0.005.
     Voice v = sustainedVoice(50, 0.01, 0);
