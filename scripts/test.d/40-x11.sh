@@ -4,6 +4,8 @@
 # their pointer grab, a host that destroys its window first, several windows
 # at once, and a hundred open/close cycles without growth. Once more on a
 # 16-bit screen, where pixels must be converted before they are sent.
+# Screenshots of a test frame and of its open menu are left in the test
+# folder (x11-frame.png, x11-menu.png).
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${PELQA_BUILD:-$root/build}
@@ -29,7 +31,8 @@ run() {  # run WHAT DEPTH [ARGS...]
         echo "FAIL: $what"
     fi
 }
-run "X11 window back end, 24-bit screen" 24 "$tests"
+cd "$build/tests/x11"
+run "X11 window back end and toolkit frame, 24-bit screen" 24 "$tests"
 run "X11 window back end, 16-bit screen" 16 "$tests" --gtest_filter='*Present*'
 
 echo "x11: $passed passed, $failed failed"

@@ -125,7 +125,8 @@ TEST_F(X11FrameTest, KnobFollowsDragAndWheelAndTheScreenShowsIt) {
     // The screen shows exactly the frame's image, and in it the strip's
     // picture for the value: floor(0.4825 × 10) = 4.
     pumpFor(pump, 50);
-    const Screenshot shot = takeScreenshot(pump, t.frame->getPlatformWindow()->nativeHandle());
+    const Screenshot shot =
+        takeScreenshot(pump, t.frame->getPlatformWindow()->nativeHandle(), "x11-frame.png");
     const PixelImage image = t.frame->getImage();
     ASSERT_EQ(shot.width, image.width);
     ASSERT_EQ(shot.height, image.height);
@@ -156,10 +157,28 @@ TEST_F(X11FrameTest, MenuPopsUpAndReportsTheChoice) {
     ASSERT_TRUE(pumpUntil(pump, [&] { return t.recorder.changes.size() == 2; }));
     EXPECT_EQ(t.recorder.changes.back(), std::make_pair(kMenuTag, 0.0f));
 
-    // A click outside the pop-up dismisses it; nothing is reported and the
-    // pointer is free again.
-    drive(pump, {"mousemove", "--window", id, "--sync", "68", "18", "click", "1", "sleep", "0.3",
-                 "mousemove", "--window", id, "--sync", "190", "110", "click", "1", "sleep", "0.2"});
+    // Open once more and photograph the screen (the frame is at 100, 100)
+    // with the pop-up on it; then a click outside dismisses it, nothing is
+    // reported and the pointer is free again.
+    const std::string xdotool = "xdotool mousemove --window " + id + " --sync ";
+    const std::string open = xdotool + "68 18 click 1 && sleep 0.3";
+    const std::string photograph = "import -window root -crop 200x120+100+100 +repage x11-menu.png";
+    const std::string dismiss = xdotool + "190 110 click 1 && sleep 0.2";
+    ASSERT_EQ(runWhilePumping(pump, {"sh", "-c", open + " && " + photograph + " && " + dismiss}), 0);
+    const Screenshot shot = loadPng("x11-menu.png");
+    const CRect popup = t.menu->getPopupSize();
+    const PixelImage image = t.frame->getImage();
+    ASSERT_EQ(shot.width, image.width);
+    int covered = 0;
+    for (int y = 0; y < popup.height(); ++y) {
+        for (int x = 0; x < popup.width(); ++x) {
+            const int fx = 60 + x, fy = 26 + y;  // the menu's bottom-left corner
+            if (fx < image.width && fy < image.height)
+                covered += (shot.at(fx, fy) & 0xffffff) !=
+                           (image.pixels[static_cast<size_t>(fy) * image.stride + fx] & 0xffffff);
+        }
+    }
+    EXPECT_GT(covered, popup.width() * popup.height() / 2) << "the pop-up is not on the screen";
     drive(pump, {"mousemove", "--window", id, "--sync", "26", "26", "click", "4"});
     ASSERT_TRUE(pumpUntil(pump, [&] { return t.recorder.changes.size() == 3; }));
     EXPECT_EQ(t.recorder.changes.back().first, kKnobTag);

@@ -271,18 +271,8 @@ void drive(const Pump& pump, const std::vector<std::string>& arguments) {
     EXPECT_EQ(runWhilePumping(pump, command), 0) << "xdotool failed";
 }
 
-Screenshot takeScreenshot(const Pump& pump, intptr_t window) {
-    char folder[] = "/tmp/pelqa-x11-XXXXXX";
+Screenshot loadPng(const std::string& path) {
     Screenshot shot;
-    if (!mkdtemp(folder)) {
-        ADD_FAILURE() << "no temporary folder";
-        return shot;
-    }
-    const std::string path = std::string(folder) + "/shot.png";
-    // import needs the id: with an empty one it waits for a click instead.
-    const int status =
-        runWhilePumping(pump, {"import", "-window", std::to_string(window), path});
-    EXPECT_EQ(status, 0) << "import failed";
     cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
     if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
         cairo_surface_flush(surface);
@@ -296,10 +286,26 @@ Screenshot takeScreenshot(const Pump& pump, intptr_t window) {
                 shot.pixels[static_cast<size_t>(y) * shot.width + x] =
                     reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride)[x];
     } else {
-        ADD_FAILURE() << "screenshot unreadable";
+        ADD_FAILURE() << "picture unreadable: " << path;
     }
     cairo_surface_destroy(surface);
-    std::remove(path.c_str());
+    return shot;
+}
+
+Screenshot takeScreenshot(const Pump& pump, intptr_t window, const std::string& keepAs) {
+    char folder[] = "/tmp/pelqa-x11-XXXXXX";
+    if (!mkdtemp(folder)) {
+        ADD_FAILURE() << "no temporary folder";
+        return Screenshot();
+    }
+    const std::string path = keepAs.empty() ? std::string(folder) + "/shot.png" : keepAs;
+    // import needs the id: with an empty one it waits for a click instead.
+    const int status =
+        runWhilePumping(pump, {"import", "-window", std::to_string(window), path});
+    EXPECT_EQ(status, 0) << "import failed";
+    Screenshot shot = loadPng(path);
+    if (keepAs.empty())
+        std::remove(path.c_str());
     rmdir(folder);
     return shot;
 }

@@ -102,8 +102,10 @@ struct Screenshot {
     std::vector<uint32_t> pixels;
     uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
-// What the server shows of the window, taken with import.
-Screenshot takeScreenshot(const Pump& pump, intptr_t window);
+// What the server shows of the window, taken with import; kept as the
+// file keepAs if one is named.
+Screenshot takeScreenshot(const Pump& pump, intptr_t window, const std::string& keepAs = "");
+Screenshot loadPng(const std::string& path);
 
 struct ProcessUsage {
     long residentKiB = 0;
