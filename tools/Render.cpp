@@ -170,8 +170,11 @@ int runRender(const Options& options) {
                                         " hours; pelqa renders at most 4");
 
     std::unique_ptr<PluginHost> host = openSession(options);
-    if (options.doublePrecision && !host->canDouble())
-        throw ToolError(kExitPlugin, "the plug-in cannot render in double precision (leave out --double)");
+    // The same command line must work for every instrument we compare, so a
+    // plug-in without the 64-bit call renders as it can, and says so.
+    const bool doublePrecision = options.doublePrecision && host->canDouble();
+    if (options.doublePrecision && !doublePrecision)
+        std::fprintf(stderr, "pelqa: warning: the plug-in renders only in single precision; --double is ignored\n");
     if (!host->isSynth())
         std::fprintf(stderr, "pelqa: warning: the plug-in does not call itself an instrument\n");
     if (!options.program.empty()) host->setProgram(findProgram(*host, options.program));
@@ -206,7 +209,7 @@ int runRender(const Options& options) {
             CrashGuard::Inside inside("rendering");
             if (block.count > 0)
                 fx->dispatcher(fx, vst::effProcessEvents, 0, 0, buffers.events(block), 0.0f);
-            if (options.doublePrecision) {
+            if (doublePrecision) {
                 fx->processDoubleReplacing(fx, buffers.doubleInPtr.data(),
                                            buffers.doubleOutPtr.data(), block.frames);
             } else if (canReplace) {
@@ -224,7 +227,7 @@ int runRender(const Options& options) {
         const size_t rightIndex = buffers.floatOut.size() > 1 ? 1 : 0;
         for (int32_t i = 0; i < block.frames; ++i) {
             double l, r;
-            if (options.doublePrecision) {
+            if (doublePrecision) {
                 l = buffers.doubleOut[0][size_t(i)];
                 r = buffers.doubleOut[rightIndex][size_t(i)];
             } else {
@@ -264,9 +267,9 @@ int runRender(const Options& options) {
         std::snprintf(speed, sizeof speed, "%.1fx realtime", seconds / cpu);
     else
         std::snprintf(speed, sizeof speed, "realtime factor not measurable");
-    std::printf("Wrote %s: %.2f s at %d Hz, %s, %s precision | peak %s, RMS %s | most notes held %d | CPU %.2f s, %s\n",
+    std::printf("Wrote %s: %.2f s at %d Hz, %s, %s precision | peak %s, RMS %s | most notes held %d | CPU %.3f s, %s\n",
                 output.c_str(), seconds, options.sampleRate, formatName,
-                options.doublePrecision ? "double" : "single", decibels(peak).c_str(),
+                doublePrecision ? "double" : "single", decibels(peak).c_str(),
                 decibels(rms).c_str(), placed.mostNotesHeld, cpu, speed);
     return kExitOk;
 }

@@ -371,8 +371,11 @@ TEST_F(Cli, InterruptedRenderLeavesNoFile) {
 TEST_F(Cli, RendersThroughAPeerInstrument) {
     const char* peer = "/usr/lib/vst/amsynth_vst.so";
     if (::access(peer, R_OK) != 0) GTEST_SKIP() << peer << " is not installed";
-    const Result r = run({"render", "-o", at("peer.wav"), "--plugin", peer, "--program", "1"});
+    // The same command line as for PELQA: --double falls back with a warning.
+    const Result r =
+        run({"render", "-o", at("peer.wav"), "--plugin", peer, "--program", "1", "--double"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("only in single precision"), std::string::npos) << r.err;
     const Audio a = readWav(at("peer.wav"));
     double peak = 0;
     for (double v : a.left) peak = std::max(peak, std::fabs(v));
