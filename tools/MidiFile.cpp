@@ -23,8 +23,8 @@
 namespace midi {
 namespace {
 
-constexpr size_t kMaxFileBytes = 64u << 20;       // far above any song
-constexpr uint32_t kDefaultTempo = 500000;        // microseconds per quarter note
+constexpr size_t kMaxFileBytes = 64u << 20;  // far above any song
+constexpr uint32_t kDefaultTempo = 500000;   // microseconds per quarter note
 
 struct Reader {
     const uint8_t* data;
@@ -96,8 +96,8 @@ uint64_t parseTrack(Reader r, uint16_t track, std::vector<TickMessage>& out,
             if (type == 0x51 && length == 3) {
                 const size_t at = r.pos;
                 r.skip(3, what);
-                const uint32_t tempo = (uint32_t(r.data[at]) << 16) |
-                                       (uint32_t(r.data[at + 1]) << 8) | r.data[at + 2];
+                const uint32_t tempo =
+                    (uint32_t(r.data[at]) << 16) | (uint32_t(r.data[at + 1]) << 8) | r.data[at + 2];
                 if (tempo == 0) throw FileError("tempo of 0 microseconds per quarter in " + where);
                 tempos.push_back({tick, tempo});
             } else {
@@ -130,8 +130,8 @@ uint64_t parseTrack(Reader r, uint16_t track, std::vector<TickMessage>& out,
         m.data[0] = status;
         for (int i = 1; i < m.size; ++i)
             if (m.data[i] & 0x80)
-                throw FileError("status byte " + hexByte(m.data[i]) + " where data was expected in " +
-                                where);
+                throw FileError("status byte " + hexByte(m.data[i]) +
+                                " where data was expected in " + where);
         out.push_back({tick, m});
     }
     return tick;  // no end-of-track event: the chunk's end ends it

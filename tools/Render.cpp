@@ -30,7 +30,7 @@ namespace {
 constexpr double kSilence = 3.1622776601683795e-05;  // -90 dBFS
 constexpr double kSilentStretchSeconds = 0.25;       // this long below it ends the tail
 constexpr double kMaxTailSeconds = 10.0;
-constexpr double kMaxSongSeconds = 4 * 3600.0;       // guards against absurd delta times
+constexpr double kMaxSongSeconds = 4 * 3600.0;  // guards against absurd delta times
 
 double cpuSeconds() {
     timespec t{};
@@ -174,7 +174,9 @@ int runRender(const Options& options) {
     // plug-in without the 64-bit call renders as it can, and says so.
     const bool doublePrecision = options.doublePrecision && host->canDouble();
     if (options.doublePrecision && !doublePrecision)
-        std::fprintf(stderr, "pelqa: warning: the plug-in renders only in single precision; --double is ignored\n");
+        std::fprintf(
+            stderr,
+            "pelqa: warning: the plug-in renders only in single precision; --double is ignored\n");
     if (!host->isSynth())
         std::fprintf(stderr, "pelqa: warning: the plug-in does not call itself an instrument\n");
     if (!options.program.empty()) host->setProgram(findProgram(*host, options.program));
@@ -202,7 +204,8 @@ int runRender(const Options& options) {
         const bool songOver = plan.position() >= placed.endFrame && !plan.eventsLeft();
         if (songOver && (silentRun >= silentStretch || plan.position() >= lastFrame)) break;
         render::Block block = plan.next();
-        if (songOver) block.frames = int32_t(std::min<int64_t>(block.frames, lastFrame - block.start));
+        if (songOver)
+            block.frames = int32_t(std::min<int64_t>(block.frames, lastFrame - block.start));
 
         const double before = cpuSeconds();
         {
@@ -218,7 +221,8 @@ int runRender(const Options& options) {
             } else {
                 // The old accumulating call adds to what the buffers hold.
                 for (auto& v : buffers.floatOut) std::fill(v.begin(), v.end(), 0.0f);
-                fx->process(fx, buffers.floatInPtr.data(), buffers.floatOutPtr.data(), block.frames);
+                fx->process(fx, buffers.floatInPtr.data(), buffers.floatOutPtr.data(),
+                            block.frames);
             }
         }
         cpu += cpuSeconds() - before;
@@ -252,10 +256,14 @@ int runRender(const Options& options) {
     progress.clear();
 
     if (notFinite > 0)
-        std::fprintf(stderr, "pelqa: warning: the plug-in rendered %lld samples that were not numbers; they were written as 0\n",
+        std::fprintf(stderr,
+                     "pelqa: warning: the plug-in rendered %lld samples that were not numbers; "
+                     "they were written as 0\n",
                      static_cast<long long>(notFinite));
     if (peak > 1.0 && options.format != SampleFormat::Float)
-        std::fprintf(stderr, "pelqa: warning: the sound went over full scale (peak %s) and was clipped in the file; --format float keeps it whole\n",
+        std::fprintf(stderr,
+                     "pelqa: warning: the sound went over full scale (peak %s) and was clipped in "
+                     "the file; --format float keeps it whole\n",
                      decibels(peak).c_str());
     const double seconds = double(written) / rate;
     const double rms = written > 0 ? std::sqrt(sumSquares / (2.0 * double(written))) : 0.0;
@@ -267,10 +275,12 @@ int runRender(const Options& options) {
         std::snprintf(speed, sizeof speed, "%.1fx realtime", seconds / cpu);
     else
         std::snprintf(speed, sizeof speed, "realtime factor not measurable");
-    std::printf("Wrote %s: %.2f s at %d Hz, %s, %s precision | peak %s, RMS %s | most notes held %d | CPU %.3f s, %s\n",
-                output.c_str(), seconds, options.sampleRate, formatName,
-                doublePrecision ? "double" : "single", decibels(peak).c_str(),
-                decibels(rms).c_str(), placed.mostNotesHeld, cpu, speed);
+    std::printf(
+        "Wrote %s: %.2f s at %d Hz, %s, %s precision | peak %s, RMS %s | most notes held %d | CPU "
+        "%.3f s, %s\n",
+        output.c_str(), seconds, options.sampleRate, formatName,
+        doublePrecision ? "double" : "single", decibels(peak).c_str(), decibels(rms).c_str(),
+        placed.mostNotesHeld, cpu, speed);
     return kExitOk;
 }
 

@@ -48,22 +48,23 @@ std::unique_ptr<PluginHost> openSession(const Options& options) {
 
 void requirePelqaShape(PluginHost& host, const std::string& what) {
     if (!host.hasPelqaShape())
-        throw ToolError(kExitPlugin, what + " needs PELQA (25 parameters, 99 programs); this plug-in has " +
-                                         std::to_string(host.numParams()) + " parameters and " +
-                                         std::to_string(host.numPrograms()) + " programs");
+        throw ToolError(kExitPlugin,
+                        what + " needs PELQA (25 parameters, 99 programs); this plug-in has " +
+                            std::to_string(host.numParams()) + " parameters and " +
+                            std::to_string(host.numPrograms()) + " programs");
 }
 
 int32_t findProgram(PluginHost& host, const std::string& numberOrName) {
     const int32_t count = host.numPrograms();
-    const bool digits = !numberOrName.empty() &&
-                        numberOrName.find_first_not_of("0123456789") == std::string::npos;
+    const bool digits =
+        !numberOrName.empty() && numberOrName.find_first_not_of("0123456789") == std::string::npos;
     if (digits) {
         const long n = numberOrName.size() > 9 ? -1 : std::stol(numberOrName);
         if (n < 0 || n >= count)
-            throw ToolError(kExitInput, "there is no program " + numberOrName + " (the plug-in has " +
-                                            (count > 0 ? "0 to " + std::to_string(count - 1)
-                                                       : std::string("none")) +
-                                            ")");
+            throw ToolError(
+                kExitInput,
+                "there is no program " + numberOrName + " (the plug-in has " +
+                    (count > 0 ? "0 to " + std::to_string(count - 1) : std::string("none")) + ")");
         return int32_t(n);
     }
     const std::string wanted = lowerCase(numberOrName);
@@ -79,14 +80,18 @@ void loadPreset(PluginHost& host, const std::string& path) {
     const int32_t current = host.program();
     Program program = readProgram(host, current);
     switch (readPresetText(text, program)) {
-    case PresetReadResult::NotPreset:
-        throw ToolError(kExitInput, path + " is not a PELQA preset file (its first line is not \"" +
-                                        kPresetHeader + "\")");
-    case PresetReadResult::NoProgramLine:
-        std::fprintf(stderr, "pelqa: warning: %s holds no program line; the program is unchanged\n",
-                     path.c_str());
-        return;
-    case PresetReadResult::Loaded: writeProgram(host, current, program); return;
+        case PresetReadResult::NotPreset:
+            throw ToolError(kExitInput,
+                            path + " is not a PELQA preset file (its first line is not \"" +
+                                kPresetHeader + "\")");
+        case PresetReadResult::NoProgramLine:
+            std::fprintf(stderr,
+                         "pelqa: warning: %s holds no program line; the program is unchanged\n",
+                         path.c_str());
+            return;
+        case PresetReadResult::Loaded:
+            writeProgram(host, current, program);
+            return;
     }
 }
 

@@ -73,8 +73,8 @@ Audio readWav(const std::string& path) {
 
 // One note: on at 0.25 s, off at 0.5 s (96 ticks per quarter at 120 bpm).
 std::vector<uint8_t> oneNoteSong() {
-    return smfbytes::file(0, 96, {smfbytes::track({0x30, 0x90, 57, 100, 0x30, 0x80, 57, 0,
-                                                   0x00, 0xFF, 0x2F, 0x00})});
+    return smfbytes::file(
+        0, 96, {smfbytes::track({0x30, 0x90, 57, 100, 0x30, 0x80, 57, 0, 0x00, 0xFF, 0x2F, 0x00})});
 }
 
 class Cli : public ::testing::Test {
@@ -97,8 +97,10 @@ protected:
         const std::string outPath = dir + "/.stdout", errPath = dir + "/.stderr";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         pid_t pid = 0;
         Result r;
         if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
@@ -117,7 +119,8 @@ protected:
     // The names in the folder, hidden ones included.
     std::set<std::string> files() const {
         std::set<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir))
+            names.insert(e.path().filename().string());
         return names;
     }
 
@@ -173,9 +176,9 @@ TEST_F(Cli, NotesPlayAtTheirFrameWhateverTheBlockSize) {
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const Audio a = readWav(at("note.wav"));
         ASSERT_GT(a.left.size(), 24000u);
-        const size_t sounding = size_t(
-            std::find_if(a.left.begin(), a.left.end(), [](double v) { return v != 0; }) -
-            a.left.begin());
+        const size_t sounding =
+            size_t(std::find_if(a.left.begin(), a.left.end(), [](double v) { return v != 0; }) -
+                   a.left.begin());
         EXPECT_GE(sounding, 12000u) << "block " << block;
         EXPECT_LE(sounding, tick + 1) << "block " << block;
         if (blockStart == 12000) aligned.push_back(a);
@@ -190,9 +193,12 @@ TEST_F(Cli, NotesPlayAtTheirFrameWhateverTheBlockSize) {
 
 TEST_F(Cli, DoublePrecisionGivesTheSingleValuesUnrounded) {
     spit(at("note.mid"), oneNoteSong());
-    ASSERT_EQ(run({"render", at("note.mid"), "-o", at("single.wav"), "--format", "float"}).exitCode, 0);
-    ASSERT_EQ(run({"render", at("note.mid"), "-o", at("double.wav"), "--format", "float",
-                   "--double"}).exitCode, 0);
+    ASSERT_EQ(run({"render", at("note.mid"), "-o", at("single.wav"), "--format", "float"}).exitCode,
+              0);
+    ASSERT_EQ(
+        run({"render", at("note.mid"), "-o", at("double.wav"), "--format", "float", "--double"})
+            .exitCode,
+        0);
     const Audio single = readWav(at("single.wav")), twice = readWav(at("double.wav"));
     ASSERT_FALSE(single.left.empty());
     EXPECT_EQ(single.left, twice.left);
@@ -229,7 +235,8 @@ TEST_F(Cli, BadInputEndsWithOneLineAndNoOutput) {
         {{"render", at("good.mid"), "--plugin", at("text.mid")}, 3, "cannot load"},
         {{"render", at("good.mid"), "--plugin", PELQA_CRASH_PLUGIN}, 3, "crashed while rendering"},
         {{"render", at("good.mid"), "--bank", at("notbank.tnb"), "--plugin", PELQA_CRASH_PLUGIN},
-         3, "needs PELQA"},
+         3,
+         "needs PELQA"},
         {{"export-bank", at("nofolder/b.tnb")}, 4, "nofolder"},
         {{"export-preset", "7", at("folder")}, 4, "folder"},
         {{"programs", "--bank", at("folder")}, 2, "folder"},
@@ -288,8 +295,8 @@ TEST_F(Cli, CommandLineMistakesAreUsageErrors) {
 TEST_F(Cli, HelpTellsCommandsOptionsAndExitStatus) {
     const Result overview = run({"--help"});
     EXPECT_EQ(overview.exitCode, 0);
-    for (const char* word : {"render", "programs", "export-bank", "export-preset", "info",
-                             "Exit status"})
+    for (const char* word :
+         {"render", "programs", "export-bank", "export-preset", "info", "Exit status"})
         EXPECT_NE(overview.out.find(word), std::string::npos) << word;
     const Result render = run({"render", "--help"});
     EXPECT_EQ(render.exitCode, 0);
@@ -350,10 +357,10 @@ TEST_F(Cli, ProgramsBanksAndPresetsRoundTripThroughThePlugin) {
 
 TEST_F(Cli, InterruptedRenderLeavesNoFile) {
     // Twenty minutes of one held note: far longer than the test waits.
-    spit(at("long.mid"), smfbytes::file(0, 1, {smfbytes::track({0x00, 0x90, 60, 100,
-                                                                0x92, 0x60, 0x80, 60, 0})}));
-    std::vector<std::string> all = {PELQA_CLI_PATH, "render", at("long.mid"), "-o", at("long.wav"),
-                                    "--format", "float"};
+    spit(at("long.mid"),
+         smfbytes::file(0, 1, {smfbytes::track({0x00, 0x90, 60, 100, 0x92, 0x60, 0x80, 60, 0})}));
+    std::vector<std::string> all = {PELQA_CLI_PATH, "render",   at("long.mid"), "-o",
+                                    at("long.wav"), "--format", "float"};
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -31,7 +31,9 @@ public:
         bytes.insert(bytes.end(), data.begin(), data.end());
         add(tick, bytes);
     }
-    void name(const std::string& text) { meta(0, 0x03, std::vector<uint8_t>(text.begin(), text.end())); }
+    void name(const std::string& text) {
+        meta(0, 0x03, std::vector<uint8_t>(text.begin(), text.end()));
+    }
 
     std::vector<uint8_t> chunk() const {
         std::vector<Event> sorted = events;
@@ -97,9 +99,9 @@ void glidingLead(Track& t) {
         int key;
     };
     const Note melody[] = {
-        {0, 1, 76}, {1, 1, 74}, {2, 1, 72}, {3, 1, 76},     // bar 5 (beats in quarter notes)
-        {4, 2, 81}, {6, 1, 79}, {7, 1, 76},                 // bar 6
-        {8, 1, 74}, {9, 1, 76}, {10, 1, 72}, {11, 1, 71},   // bar 7
+        {0, 1, 76},  {1, 1, 74}, {2, 1, 72},  {3, 1, 76},   // bar 5 (beats in quarter notes)
+        {4, 2, 81},  {6, 1, 79}, {7, 1, 76},                // bar 6
+        {8, 1, 74},  {9, 1, 76}, {10, 1, 72}, {11, 1, 71},  // bar 7
         {12, 3, 69},                                        // bar 8, then a beat of release
     };
     const int count = int(sizeof melody / sizeof melody[0]);
@@ -120,10 +122,10 @@ void bassLine(Track& t) {
         bool slide;
     };
     const Step pattern[16] = {
-        {0, true, false},  {-1, false, false}, {12, false, false}, {0, false, false},
-        {0, true, false},  {7, false, true},   {12, false, false}, {-1, false, false},
-        {0, true, false},  {0, false, false},  {12, false, true},  {10, false, false},
-        {0, true, false},  {-1, false, false}, {7, false, false},  {12, false, true},
+        {0, true, false}, {-1, false, false}, {12, false, false}, {0, false, false},
+        {0, true, false}, {7, false, true},   {12, false, false}, {-1, false, false},
+        {0, true, false}, {0, false, false},  {12, false, true},  {10, false, false},
+        {0, true, false}, {-1, false, false}, {7, false, false},  {12, false, true},
     };
     const int roots[4] = {57, 53, 60, 55};
     for (int b = 0; b < 4; ++b) {
@@ -149,8 +151,8 @@ void closingChord(Track& t) {
 std::vector<uint8_t> demoSongBytes() {
     Track tempo;
     tempo.name("PELQA demo");
-    tempo.meta(0, 0x58, {4, 2, 24, 8});        // 4/4
-    tempo.meta(0, 0x51, {0x07, 0xA1, 0x20});   // 500000 us per quarter: 120 bpm
+    tempo.meta(0, 0x58, {4, 2, 24, 8});       // 4/4
+    tempo.meta(0, 0x51, {0x07, 0xA1, 0x20});  // 500000 us per quarter: 120 bpm
 
     Track synth;
     synth.name("Synth");
