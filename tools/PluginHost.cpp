@@ -15,6 +15,12 @@ namespace {
 
 using EntryPoint = vst::AEffect* (*)(vst::HostCallback);
 
+// Requests our interface layer has no name for, as numbered by the interface.
+constexpr int32_t kHostGetCurrentProcessLevel = 23;
+constexpr intptr_t kProcessLevelOffline = 4;  // rendering faster than real time, not live
+constexpr intptr_t kProcessPrecision32 = 0;
+constexpr intptr_t kProcessPrecision64 = 1;
+
 // The host being created while the entry point runs (the plug-in has no
 // record yet to carry a pointer back to us).
 PluginHost* loading = nullptr;
@@ -36,6 +42,7 @@ intptr_t hostCallback(vst::AEffect* effect, int32_t opcode, int32_t, intptr_t, v
         if (ptr) std::strcpy(static_cast<char*>(ptr), "pelqa render");
         return ptr ? 1 : 0;
     case vst::audioMasterGetVendorVersion: return 1000;
+    case kHostGetCurrentProcessLevel: return kProcessLevelOffline;
     case vst::audioMasterCanDo: {
         const char* what = static_cast<const char*>(ptr);
         if (!what) return 0;
@@ -156,8 +163,11 @@ std::string PluginHost::programNameAt(int32_t index) {
     return name;
 }
 
-void PluginHost::start() {
+void PluginHost::start(bool doublePrecision) {
     if (running) return;
+    // Told while switched off, as the interface asks.
+    dispatch(vst::effSetProcessPrecision, 0,
+             doublePrecision ? kProcessPrecision64 : kProcessPrecision32);
     dispatch(vst::effMainsChanged, 0, 1);
     dispatch(vst::effStartProcess);
     running = true;

@@ -49,7 +49,7 @@ public:
     std::string parameterLabel(int32_t index);
 
     // Processing: resume before the first block, suspend after the last.
-    void start();
+    void start(bool doublePrecision);
     void stop();
 
     double sampleRate() const { return rate; }

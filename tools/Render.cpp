@@ -199,7 +199,7 @@ int runRender(const Options& options) {
     double peak = 0, sumSquares = 0, cpu = 0;
     int64_t written = 0, silentRun = 0, notFinite = 0;
     vst::AEffect* fx = host->effect();
-    host->start();
+    host->start(doublePrecision);
     for (;;) {
         const bool songOver = plan.position() >= placed.endFrame && !plan.eventsLeft();
         if (songOver && (silentRun >= silentStretch || plan.position() >= lastFrame)) break;
