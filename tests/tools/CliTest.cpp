@@ -366,7 +366,9 @@ TEST_F(Cli, InterruptedRenderLeavesNoFile) {
     argv.push_back(nullptr);
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-    ::usleep(400 * 1000);
+    // Interrupt once the render is writing its temporary file.
+    for (int waited = 0; waited < 1000 && files().size() < 2; ++waited) ::usleep(10 * 1000);
+    EXPECT_EQ(files().size(), 2u);
     ::kill(pid, SIGINT);
     int status = 0;
     ::waitpid(pid, &status, 0);
