@@ -1,12 +1,25 @@
 #include "toolkit/AEffGUIEditor.h"
 
+#ifdef _WIN32
+#include <ole2.h>
+#endif
+
 int32_t AEffGUIEditor::knobMode = 2;  // kLinearMode
 
 AEffGUIEditor::AEffGUIEditor(vst::AudioEffect* effect) : AEffEditor(effect) {
+#ifdef _WIN32
+    // Drag and drop of the window's controls needs OLE on this thread; a
+    // thread already set up another way keeps its set-up.
+    oleInitialized = SUCCEEDED(OleInitialize(nullptr));
+#endif
     if (effect) effect->setEditor(this);
 }
 
-AEffGUIEditor::~AEffGUIEditor() = default;
+AEffGUIEditor::~AEffGUIEditor() {
+#ifdef _WIN32
+    if (oleInitialized) OleUninitialize();
+#endif
+}
 
 bool AEffGUIEditor::getRect(vst::ERect** result) {
     if (!result) return false;

@@ -39,4 +39,5 @@ protected:
 private:
     // One setting shared by every editor in the process.
     static int32_t knobMode;
+    bool oleInitialized = false;  // Windows only
 };

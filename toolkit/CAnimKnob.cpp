@@ -78,7 +78,7 @@ bool CAnimKnob::onWheel(const CPoint&, const float& distance, const CButtonState
     if (!mouseEnabled) return false;
     float before = value;
     beginEdit();
-    value += ((buttons & kShift) ? 0.1f * wheelInc : wheelInc) * distance;
+    value = before + ((buttons & kShift) ? 0.1f * wheelInc : wheelInc) * distance;
     bounds();
     if (value != before) notifyValueChanged();
     endEdit();
@@ -97,7 +97,7 @@ int32_t CAnimKnob::onKeyDown(VstKeyCode& keyCode) {
     float step = (keyCode.modifier & MODIFIER_SHIFT) ? 0.1f * wheelInc : wheelInc;
     float before = value;
     beginEdit();
-    value += direction * step * (vmax - vmin);
+    value = before + direction * step * (vmax - vmin);
     bounds();
     if (value != before) notifyValueChanged();
     endEdit();

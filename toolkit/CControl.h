@@ -1,6 +1,8 @@
 // A view with a value, a tag and a listener that hears of its changes.
 #pragma once
 
+#include <atomic>
+
 #include "toolkit/CView.h"
 
 class CControl;
@@ -20,6 +22,8 @@ public:
              CBitmap* background = nullptr);
 
     // Values are stored as given; only gestures keep them within min..max.
+    // Threads: setValue may come from any thread (a host automating the
+    // plug-in); everything else runs on the user-interface thread.
     virtual void setValue(float val) { value = val; }
     virtual float getValue() const { return value; }
     virtual void setMin(float val) { vmin = val; }
@@ -61,7 +65,7 @@ protected:
 
     CControlListener* listener;
     int32_t tag;
-    float value = 0.0f;
+    std::atomic<float> value{0.0f};  // stored from any thread, see setValue
     float oldValue = 1.0f;  // differs from value so a new control draws
     float defaultValue = 0.5f;
     float vmin = 0.0f;
