@@ -134,10 +134,12 @@ public:
         // filter coefficient gets the block's bound.
         Voice* list[kEngineVoices];
         int32_t count = 0;
-        for (Voice& v : e.voices) {
+        for (int32_t i = 0; i < kEngineVoices; ++i) {
+            Voice& v = e.voices[i];
             if (v.ampEnv > kSoundingLevel) {
                 boundFilterCoef(v, b);
                 list[count++] = &v;
+                listed |= 1u << i;
             }
         }
 
@@ -156,6 +158,9 @@ public:
             pos += run;
         }
     }
+
+    // Voices that took part in the block, one bit each.
+    uint32_t listedVoices() const { return listed; }
 
     // Stores back what runs on across blocks.
     void finish() {
@@ -179,16 +184,19 @@ private:
     double fz = 0;  // the block's working copy of the smoothed cutoff
     int32_t noiseState = 0;
     int32_t tickCounter = 0;
+    uint32_t listed = 0;
 };
 
 // Voices that died away are freed and no longer counted; a voice whose
 // state is no longer a finite number (from non-finite coefficients a host's
 // stored values produced) is put back to its start state, since it could
-// never recover on its own. The same holds for the shared cutoff and LFO.
-void endBlock(Engine& e) {
+// never recover on its own. Only voices that took part in the block can
+// have become so. The same holds for the shared cutoff and LFO.
+void endBlock(Engine& e, uint32_t listed) {
     e.activeVoices = kEngineVoices;
-    for (Voice& v : e.voices) {
-        if (!voiceIsFinite(v)) {
+    for (int32_t i = 0; i < kEngineVoices; ++i) {
+        Voice& v = e.voices[i];
+        if ((listed >> i & 1u) && !voiceIsFinite(v)) {
             v = Voice();
             --e.activeVoices;
         } else if (v.ampEnv < kSoundingLevel) {
@@ -238,7 +246,7 @@ void renderBlock(Engine& e, Sample* left, Sample* right, int32_t sampleFrames) {
         e.noteOn(queue[slot + 1], queue[slot + 2]);
     }
     renderer.finish();
-    endBlock(e);
+    endBlock(e, renderer.listedVoices());
     queue[0] = kEventEnd;
 }
 
