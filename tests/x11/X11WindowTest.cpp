@@ -247,6 +247,33 @@ TEST_F(X11WindowTest, HostDestroyingItsWindowFirstIsSurvived) {
     EXPECT_TRUE(host.ok());
 }
 
+// An editor may be closed by what one of its events set off, while the
+// events after it are still being delivered.
+TEST_F(X11WindowTest, ClientMayCloseItsWindowFromAHandler) {
+    const uint32_t parent = host.createParent(0, 0, 200, 200);
+    struct Closer : Probe {
+        using Probe::Probe;
+        std::unique_ptr<PlatformWindow> window;
+        void handleInput(const InputEvent& event) override {
+            Probe::handleInput(event);
+            if (event.type == InputType::MouseDown)
+                window.reset();
+        }
+    } closer(100, 100);
+    closer.window = createChildWindow(parent, 100, 100, closer);
+    ASSERT_NE(closer.window, nullptr);
+    const std::string id = std::to_string(closer.window->nativeHandle());
+    // Press, release and motion arrive together; the first one closes.
+    ASSERT_EQ(runWhilePumping([] {}, {"xdotool", "mousemove", "--window", id, "--sync", "10",
+                                      "10", "click", "1", "mousemove", "--window", id, "20", "20"}),
+              0);
+    host.sync();
+    closer.window->pumpEvents();
+    EXPECT_EQ(closer.window, nullptr);
+    EXPECT_EQ(closer.count(InputType::MouseDown), 1);
+    EXPECT_EQ(closer.count(InputType::MouseUp), 0);
+}
+
 TEST_F(X11WindowTest, SeveralWindowsKeepTheirOwnEvents) {
     const uint32_t parentA = host.createParent(0, 0, 300, 150);
     const uint32_t parentB = host.createParent(0, 200, 300, 150);
