@@ -175,7 +175,8 @@ Options:
                          (default 512); blocks are cut shorter where a
                          controller or program change falls, so each one
                          acts at its exact frame
-      --double           render in double precision (64-bit samples)
+      --double           render in double precision (64-bit samples); a
+                         plug-in without it renders in single, with a warning
       --format F         16, 24 or float: the WAV sample format (default 24)
       --plugin PATH      the VST 2.4 instrument to load (default: pelqa.so
                          beside this program); --bank and --preset need PELQA
@@ -184,6 +185,8 @@ Options:
 At the end one line sums up: length, peak and RMS level, the most notes held
 at once, the plug-in's CPU time and how many times faster than real time it
 rendered. A progress bar shows on a terminal while a long render runs.
+The file appears only when the render succeeded; 'pelqa --help' lists the
+exit statuses.
 )";
     if (command == "programs")
         return R"(Usage: pelqa programs [--bank FILE.tnb] [--plugin PATH]
