@@ -5,11 +5,14 @@
 //                       the cheapest loop of the same shape
 //   BM_BaselineZeros    writing a silent block
 //   BM_SilentBlock      the engine's silence shortcut
-//   BM_SubnormalTail    voices whose filters and integrators hold subnormal
-//                       numbers (compare with pelqa_bench_keep_denormals)
+//   BM_SilencedTail     voices whose oscillators went silent while filter
+//                       and integrator decay from 1e-100 or 1e-310, where
+//                       subnormal numbers arise (compare the same benchmark
+//                       in pelqa_bench_keep_denormals)
 //   BM_NoteOn, BM_Update  one note start, one coefficient update
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -114,14 +117,14 @@ void BM_SilentBlock(benchmark::State& state) {
 BENCHMARK(BM_SilentBlock);
 
 // Voices whose oscillators were silenced while filter and integrator still
-// hold values: arg 1 puts those values in the subnormal range, arg 0 at
-// ordinary small values for comparison. The values are set again before
-// every block so they stay where they are.
-void BM_SubnormalTail(benchmark::State& state) {
-    const bool subnormal = state.range(0) != 0;
+// hold tiny values, 10^-start_exp: their decay, and the cube in the soft
+// limit, produce subnormal numbers. The values are set again before every
+// block so every block sees the same tail.
+void BM_SilencedTail(benchmark::State& state) {
+    const double start = std::pow(10.0, -static_cast<double>(state.range(0)));
     const int voices = 8;
     ChordEngine chord(voices);
-    const double start = subnormal ? 1e-310 : 1e-100;
+    chord.engine.noiseLevel = 0;
     for (auto _ : state) {
         for (int i = 0; i < voices; ++i) {
             Voice& v = chord.engine.voices[i];
@@ -131,13 +134,12 @@ void BM_SubnormalTail(benchmark::State& state) {
             v.integrator = start;
             v.filterLow = v.filterBand = v.filterPrevIn = start;
         }
-        chord.engine.noiseLevel = 0;
         chord.renderDouble();
         benchmark::DoNotOptimize(chord.dleft.data());
     }
     perVoiceSample(state, voices);
 }
-BENCHMARK(BM_SubnormalTail)->ArgName("subnormal")->Arg(0)->Arg(1);
+BENCHMARK(BM_SilencedTail)->ArgName("start_exp")->Arg(100)->Arg(310);
 
 void BM_NoteOn(benchmark::State& state) {
     ChordEngine chord(0);
