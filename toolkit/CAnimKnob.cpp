@@ -30,6 +30,33 @@ void CAnimKnob::draw(CDrawContext* context) {
                           CPoint(offset.h, offset.v + getFrameIndex() * heightOfOneImage));
 }
 
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// The pointer's way: from about half past seven (0) clockwise to about half
+// past four (1), angles counter-clockwise from three o'clock.
+constexpr double kStartAngle = 1.25 * kPi;
+constexpr double kRangeAngle = 1.5 * kPi;
+
+}  // namespace
+
+int32_t CAnimKnob::knobMode() const {
+    VSTGUIEditorInterface* editor = pParentFrame ? pParentFrame->getEditor() : nullptr;
+    return editor ? editor->getKnobMode() : kLinearMode;
+}
+
+double CAnimKnob::angleOf(const CPoint& where) const {
+    double cx = (size.left + size.right) / 2.0, cy = (size.top + size.bottom) / 2.0;
+    return std::atan2(cy - where.v, where.h - cx);
+}
+
+float CAnimKnob::valueFromPoint(const CPoint& where) const {
+    double fromStart = std::fmod(kStartAngle - angleOf(where) + 4 * kPi, 2 * kPi);
+    if (fromStart > kRangeAngle)  // below the knob, outside its way: nearer end
+        fromStart = fromStart - kRangeAngle < 2 * kPi - fromStart ? kRangeAngle : 0.0;
+    return float(vmin + fromStart / kRangeAngle * (vmax - vmin));
+}
+
 CMouseEventResult CAnimKnob::onMouseDown(CPoint& where, const CButtonState& buttons) {
     if (!(buttons & kLButton)) return kMouseEventNotHandled;
     beginEdit();
@@ -43,6 +70,12 @@ CMouseEventResult CAnimKnob::onMouseDown(CPoint& where, const CButtonState& butt
     entryValue = value;
     dragModifiers = buttons & kShift;
     dragging = true;
+    if (knobMode() == kCircularMode) {
+        // The knob jumps to where it was grabbed.
+        float before = value;
+        value = valueFromPoint(where);
+        if (value != before) notifyValueChanged();
+    }
     return kMouseEventHandled;
 }
 
@@ -56,7 +89,23 @@ CMouseEventResult CAnimKnob::onMouseUp(CPoint&, const CButtonState&) {
 
 CMouseEventResult CAnimKnob::onMouseMoved(CPoint& where, const CButtonState& buttons) {
     if (!dragging || !(buttons & kLButton)) return kMouseEventNotHandled;
-    // Every mode drags linearly: up or right raises the value.
+    int32_t mode = knobMode();
+    if (mode == kCircularMode || mode == kRelativCircularMode) {
+        float before = value;
+        if (mode == kCircularMode) {
+            value = valueFromPoint(where);
+        } else {
+            // Turning clockwise raises the value by the angle turned.
+            double turned = std::remainder(angleOf(lastPoint) - angleOf(where), 2 * kPi);
+            double speed = (buttons & kShift) ? 1.0 / zoomFactor : 1.0;
+            value = float(before + turned / kRangeAngle * speed * (vmax - vmin));
+            bounds();
+        }
+        lastPoint = where;
+        if (value != before) notifyValueChanged();
+        return kMouseEventHandled;
+    }
+    // Linear: up or right raises the value.
     if ((buttons & kShift) != dragModifiers) {
         // The speed changes from the last position on: measure from there.
         firstPoint = lastPoint;

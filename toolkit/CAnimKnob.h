@@ -32,6 +32,13 @@ public:
     static constexpr float kRange = 200.0f;
 
 protected:
+    // The process-wide mode, from the frame's editor (linear without one).
+    int32_t knobMode() const;
+    // Angle of a point around the knob's centre, radians counter-clockwise
+    // from three o'clock; and the value a circular knob takes there.
+    double angleOf(const CPoint& where) const;
+    float valueFromPoint(const CPoint& where) const;
+
     int32_t subPixmaps;
     CCoord heightOfOneImage;
     CPoint offset;

@@ -112,6 +112,31 @@ TEST_F(Controls, CtrlLeftClickSetsTheDefaultAndOtherButtonsDoNothing) {
     EXPECT_FLOAT_EQ(knob->getValue(), 0.75f);
 }
 
+TEST_F(Controls, CircularModesFollowTheAngleAroundTheCentre) {
+    CBitmap* strip = new CBitmap("Strip");
+    auto* round = new CAnimKnob(CRect(20, 0, 60, 40), &recorder, 8, 3, 4, strip);  // centre 40, 20
+    strip->forget();
+    frame->addView(round);
+    recorder.knobMode = kCircularMode;
+    struct Case {
+        int x, y;
+        float expected;
+    } cases[] = {
+        {40, 2, 0.5f}, {58, 20, 0.8333f}, {22, 20, 0.1667f},
+        {39, 38, 0.0f}, {41, 38, 1.0f},  // below: the nearer end
+    };
+    for (const Case& c : cases) {
+        input({mouseDown(c.x, c.y), mouseUp(c.x, c.y)});
+        EXPECT_NEAR(round->getValue(), c.expected, 1e-3) << c.x << "," << c.y;
+    }
+
+    // Relative: only the angle turned counts, clockwise up.
+    recorder.knobMode = kRelativCircularMode;
+    round->setValue(0.5f);
+    input({mouseDown(22, 20), mouseMove(40, 2), mouseUp(40, 2)});  // a quarter turn
+    EXPECT_NEAR(round->getValue(), 0.5f + 1.0f / 3.0f, 1e-3);
+}
+
 TEST_F(Controls, KnobIgnoresTheWheelWhenItTakesNoMouse) {
     knob->setMouseEnabled(false);
     input({wheel(10, 10, 1)});

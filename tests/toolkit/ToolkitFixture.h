@@ -24,9 +24,10 @@ struct Recorder : CControlListener, VSTGUIEditorInterface {
     }
     void beginEdit(int32_t tag) override { log.push_back("begin " + std::to_string(tag)); }
     void endEdit(int32_t tag) override { log.push_back("end " + std::to_string(tag)); }
-    int32_t getKnobMode() const override { return kLinearMode; }
+    int32_t getKnobMode() const override { return knobMode; }
     CFrame* getFrame() const override { return nullptr; }
     std::vector<std::string> log;
+    int32_t knobMode = kLinearMode;
 };
 
 // Premultiplied ARGB of an opaque colour, as the frame's image holds it.
