@@ -9,7 +9,6 @@
 //   - the next control tick (every 33rd sample, run as a sample of its own
 //     with the voices' control-rate work),
 //   - the end of the block.
-#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -28,11 +27,12 @@ constexpr double kSoundingLevel = 0.001;
 constexpr int32_t kTickReload = 32;  // a tick when the counter falls below 0: every 33 samples
 
 // Filters, envelopes and the integrator of a voice whose input has gone
-// silent decay geometrically into subnormal numbers, which cost some
+// silent decay geometrically into subnormal numbers, which cost up to some
 // hundred cycles per operation on x86. For the length of a block, results
 // and inputs below the smallest normal double (about 2.2e-308) are taken
-// as 0 instead. That changes no value of 1e-300 or above; such tiny values
-// never reach a host as anything but 0 in single precision.
+// as 0 instead. Only arithmetic that touches such tiny numbers changes,
+// each time by less than 2.3e-308: far below anything audible, and a float
+// sample holds nothing below 1.4e-45 anyway.
 class DenormalGuard {
 public:
 #if defined(PELQA_HAVE_MXCSR) && !defined(PELQA_KEEP_DENORMALS)
@@ -74,8 +74,8 @@ Modulation modulation(const Engine& e) {
 // is delivered as 0. Normal samples pass unchanged.
 template <typename Sample>
 inline Sample deliverable(double value) {
-    const Sample s = static_cast<Sample>(value);
-    if (std::fabs(s) <= std::numeric_limits<Sample>::max()) return s;
+    if (std::fabs(value) <= static_cast<double>(std::numeric_limits<Sample>::max()))
+        return static_cast<Sample>(value);
     return Sample(0);
 }
 
