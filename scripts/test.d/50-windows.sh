@@ -9,9 +9,10 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 sh "$root/scripts/install-deps.sh" "$root/scripts/packages-windows.txt"
 jobs=$(nproc)
 win="$root/build-win"
-# The Linux counterpart that the DLL's render is compared with, built from
-# the same sources in a folder of this stage's own.
-linux="$win/linux"
+# The Linux counterpart that the DLL's render is compared with: the normal
+# build that scripts/test.sh has just made (PELQA_LINUX_BUILD names another
+# one), brought up to date for the two targets needed here.
+linux=${PELQA_LINUX_BUILD:-$root/build}
 # Doubles may differ in the last bits where the C libraries' exp, pow, sin
 # and cos do; anything beyond this share of the peak is a real difference.
 bound=1e-9
@@ -19,7 +20,8 @@ bound=1e-9
 cmake -S "$root" -B "$win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DPELQA_BENCH=OFF >/dev/null
 cmake --build "$win" -j "$jobs"
-cmake -S "$root" -B "$linux" -DCMAKE_BUILD_TYPE=Release -DPELQA_BENCH=OFF >/dev/null
+[ -f "$linux/CMakeCache.txt" ] ||
+    cmake -S "$root" -B "$linux" -DCMAKE_BUILD_TYPE=Release -DPELQA_BENCH=OFF >/dev/null
 cmake --build "$linux" -j "$jobs" --target pelqa pelqa_render_host
 
 work=$(mktemp -d)
