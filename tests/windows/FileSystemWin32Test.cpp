@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/ScriptedDialogs.h"
+#include "presets/FileCommands.h"
 #include "presets/FileSystem.h"
 #include "presets/Utf16.h"
+#include "tests/presets/TestPrograms.h"
 
 namespace {
 
@@ -127,6 +130,52 @@ TEST_F(WindowsFiles, PathsLongerThanMaxPathWork) {
     ASSERT_TRUE(readWholeFile(path, read));
     EXPECT_EQ(read, kText);
     EXPECT_EQ(entries().size(), 1u);
+}
+
+namespace {
+
+class PlainBank : public BankAccess {
+public:
+    Program readProgram(int32_t index) override { return programs[index]; }
+    void writePrograms(int32_t first, const Program* source, int32_t count) override {
+        for (int32_t i = 0; i < count; ++i) programs[first + i] = source[i];
+    }
+    Program programs[kNumPrograms];
+};
+
+}  // namespace
+
+// The commands over the Windows file layer, with a path the dialog could
+// return for a folder whose name is not ASCII.
+TEST_F(WindowsFiles, CommandsSaveAndLoadThroughWidePaths) {
+    PlainBank bank;
+    for (int p = 0; p < kNumPrograms; ++p) bank.programs[p] = presettest::marked(p, "Bank \xc3\xa9");
+    ScriptedDialogs dialogs;
+    FileCommands commands(bank, dialogs);
+    const std::string preset = folder + "\\Gl\xc3\xbcck.tnp";
+    const std::string bankFile = folder + "\\B\xc3\xa4nke.tnb";
+
+    dialogs.answer(preset).answer(preset);
+    commands.savePreset(7);
+    commands.loadPreset(3);
+    EXPECT_TRUE(presettest::sameProgram(bank.programs[3], bank.programs[7]));
+
+    dialogs.answer(bankFile).answer(bankFile);
+    commands.saveBank();
+    const Program saved = bank.programs[50];
+    bank.programs[50] = Program();
+    commands.loadBank();
+    EXPECT_TRUE(presettest::sameProgram(bank.programs[50], saved));
+
+    // A bank offered to the preset load is refused by its header.
+    dialogs.answer(bankFile);
+    commands.loadPreset(0);
+    dialogs.answer(folder + "\\no such folder\\x.tnp");
+    commands.savePreset(0);
+    dialogs.answer(folder + "\\missing.tnb");
+    commands.loadBank();
+    EXPECT_EQ(dialogs.messages, (std::vector<std::string>{kMessageNotPreset, kMessageNotSaved, kMessageNotOpened}));
+    EXPECT_EQ(entries().size(), 2u);
 }
 
 TEST(Utf16, RoundTripsAndRepairs) {
