@@ -204,7 +204,7 @@ int32_t CTextEdit::onKeyDown(VstKeyCode& keyCode) {
 int CTextEdit::characterAt(CCoord x) {
     // Nearest boundary between characters, from the positions last drawn.
     if (edit.empty() || !pParentFrame) return 0;
-    CCoord local = x - (size.left + 1) + scroll;
+    CCoord local = x - size.left + scroll;
     int best = 0;
     CCoord bestDistance = local < 0 ? -local : local;
     for (size_t i = 1; i <= positions.size() && i <= edit.size(); ++i) {
@@ -237,11 +237,12 @@ void CTextEdit::draw(CDrawContext* context) {
         positions.push_back(context->getStringWidth(toUtf8(edit.substr(0, i)).c_str()));
     auto xOf = [&](int index) { return index <= 0 ? 0 : positions[size_t(index) - 1]; };
 
-    CCoord visible = size.width() - 3;
+    CCoord visible = size.width() - 2;  // room for the caret at the right
     CCoord caretX = xOf(caret);
     if (caretX - scroll > visible) scroll = caretX - visible;
     if (caretX < scroll) scroll = caretX;
-    CCoord origin = size.left + 1 - scroll;
+    // Where the closed field shows left-aligned text, so opening moves nothing.
+    CCoord origin = size.left - scroll;
     CRect line(origin, size.top, origin + (positions.empty() ? 0 : positions.back()) + 4,
                size.bottom);
 

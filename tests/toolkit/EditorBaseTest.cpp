@@ -124,6 +124,22 @@ TEST_F(EditorBase, ClosingFromInsideAHandlerLeavesNothingDangling) {
     editor->idle();
 }
 
+TEST_F(EditorBase, SeveralEditorsOpenAtOnceKeepToTheirOwnWindows) {
+    FakeEffect otherEffect;
+    auto* other = new TestEditor(&otherEffect);
+    other->open(reinterpret_cast<void*>(2));
+    OffscreenWindow* otherWindow = factory.lastChild;
+    ASSERT_NE(otherWindow, window);
+    otherWindow->post(wheel(10, 10, 1));
+    window->post(wheel(10, 10, -1));
+    other->idle();
+    editor->idle();
+    EXPECT_NEAR(other->knob->getValue(), 0.6f, 1e-6);
+    EXPECT_NEAR(editor->knob->getValue(), 0.4f, 1e-6);
+    EXPECT_EQ(otherEffect.log, (Log{"plugin begin 6", "plugin end 6"}));
+    other->close();
+}
+
 TEST_F(EditorBase, OpenCloseCyclesReleaseEverything) {
     for (int i = 0; i < 100; ++i) {
         editor->close();

@@ -2,6 +2,7 @@
 // the pixels of a rendered frame.
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 #include "toolkit/Resources.h"
 #include "tests/toolkit/ToolkitFixture.h"
@@ -14,6 +15,15 @@ TEST(Resources, FoundByFileNameAsTheirPngBytes) {
     ASSERT_NE(strip, nullptr);
     ASSERT_GT(strip->size, 8u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(strip->data) + 1, 3), "PNG");
+    for (const char* name : {"Back", "Button", "Half", "MenuOff", "MenuOn", "Splash", "Strip"}) {
+        std::ifstream file(std::string(PELQA_TOOLKIT_TEST_RESOURCES) + "/" + name + ".png",
+                           std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const EmbeddedResource* resource = findResource(name);
+        ASSERT_NE(resource, nullptr) << name;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(resource->data), resource->size), bytes)
+            << name;
+    }
     EXPECT_EQ(findResource("Nothing"), nullptr);
     EXPECT_EQ(findResource(nullptr), nullptr);
 
@@ -136,13 +146,13 @@ TEST_F(FrameFixture, RenderingIsRepeatableAndSavesAsPng) {
     frame->addView(label);
     frame->idle();
 
-    std::string path = ::testing::TempDir() + "toolkit-frame.png";
+    // Kept in the test's working folder for a look at the toolkit's drawing.
+    std::string path = "toolkit-frame.png";
     ASSERT_TRUE(window->savePng(path));
     std::ifstream file(path, std::ios::binary);
     char signature[4] = {};
     file.read(signature, 4);
     EXPECT_EQ(std::string(signature + 1, 3), "PNG");
-    std::remove(path.c_str());
 
     // The same frame drawn again gives the same pixels.
     std::vector<uint32_t> first;
