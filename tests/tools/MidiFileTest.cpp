@@ -141,3 +141,30 @@ TEST(MidiFile, LoadReportsUnreadablePaths) {
     EXPECT_EQ(midi::load(path).messages.size(), 1u);
     std::remove(path.c_str());
 }
+
+TEST(MidiFile, DamagedFilesAreRefusedOrReadNeverOverrun) {
+    // Every byte of a real song changed in turn, and cuts at every length:
+    // each must parse or throw FileError (run under the sanitizers, this
+    // also shows reads past the end).
+    const Bytes song = file(1, 96, {track({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xF0,
+                                           0x02, 0x01, 0xF7, 0x00, 0xFF, 0x2F, 0x00}),
+                                    track({0x00, 0xC0, 0x07, 0x00, 0x90, 60, 100, 0x60, 62, 90,
+                                           0x83, 0x00, 0x80, 60, 0, 0x00, 0xE0, 0x00, 0x40,
+                                           0x00, 0xFF, 0x2F, 0x00})});
+    int refused = 0;
+    for (size_t at = 0; at <= song.size(); ++at) {
+        for (int value : {0x00, 0x7F, 0x80, 0xF0, 0xFF, -1}) {
+            Bytes damaged = song;
+            if (value < 0)
+                damaged.resize(at);  // cut off here
+            else if (at < damaged.size())
+                damaged[at] = uint8_t(value);
+            try {
+                midi::parse(damaged);
+            } catch (const midi::FileError&) {
+                ++refused;
+            }
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
