@@ -74,7 +74,7 @@ int runInfo(const Options& options) {
     std::printf("Parameters  %d\n", fx->numParams);
 
     const int32_t current = host->program();
-    std::printf("\nProgram %d \"%s\":\n", current, host->programName().c_str());
+    std::printf("\nProgram %d \"%s\":\n", current, host->programNameAt(current).c_str());
     struct Row {
         std::string name, display;
         float value;
