@@ -61,6 +61,11 @@ HostDisplay::HostDisplay() {
     screenWidth = screen->width_in_pixels;
     screenHeight = screen->height_in_pixels;
     screenDepth = screen->root_depth;
+    // xdotool's --sync waits for the pointer to move: start every test with
+    // the pointer where no test sends it.
+    xcb_warp_pointer(c, XCB_NONE, root, 0, 0, 0, 0, static_cast<int16_t>(screenWidth - 1),
+                     static_cast<int16_t>(screenHeight - 1));
+    sync();
 }
 
 HostDisplay::~HostDisplay() {
@@ -76,6 +81,38 @@ uint32_t HostDisplay::createParent(int x, int y, int width, int height) {
                       static_cast<int16_t>(y), static_cast<uint16_t>(width),
                       static_cast<uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(c, window);
+    created.push_back(window);
+    sync();
+    return window;
+}
+
+uint32_t HostDisplay::createArgbParent(int x, int y, int width, int height) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_visualid_t visual = 0;
+    for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem && !visual; xcb_depth_next(&d)) {
+        if (d.data->depth != 32)
+            continue;
+        for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+            if (v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR) {
+                visual = v.data->visual_id;
+                break;
+            }
+        }
+    }
+    if (!visual)
+        return 0;
+    // A visual other than the root's needs a colormap and a border of its own.
+    const uint32_t colormap = xcb_generate_id(c);
+    xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, colormap, root, visual);
+    const uint32_t window = xcb_generate_id(c);
+    const uint32_t values[] = {0, 0, 1, colormap};
+    xcb_create_window(c, 32, window, root, static_cast<int16_t>(x), static_cast<int16_t>(y),
+                      static_cast<uint16_t>(width), static_cast<uint16_t>(height), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
+                          XCB_CW_COLORMAP,
+                      values);
     xcb_map_window(c, window);
     created.push_back(window);
     sync();
@@ -146,6 +183,20 @@ bool HostDisplay::overrideRedirect(uint32_t window) {
 int HostDisplay::childCount(uint32_t window) {
     Owned tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
     return tree ? tree->children_len : -1;
+}
+
+std::vector<uint32_t> HostDisplay::pixelsOf(uint32_t window, int width, int height) {
+    std::vector<uint32_t> pixels;
+    Owned image(xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, static_cast<uint16_t>(width),
+                      static_cast<uint16_t>(height), ~0u),
+        nullptr));
+    if (image && xcb_get_image_data_length(image.p) == width * height * 4) {
+        const auto* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(image.p));
+        pixels.assign(data, data + static_cast<size_t>(width) * height);
+    }
+    return pixels;
 }
 
 bool HostDisplay::waitGone(uint32_t window) {

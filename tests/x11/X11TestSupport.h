@@ -31,6 +31,9 @@ public:
 
     // An unmanaged top-level window at (x, y) of the screen, mapped.
     uint32_t createParent(int x, int y, int width, int height);
+    // The same with a 32-bit visual that has alpha, as compositing hosts
+    // use; 0 if the server offers none.
+    uint32_t createArgbParent(int x, int y, int width, int height);
     uint32_t createInputOnly(int x, int y, int width, int height);
     void destroy(uint32_t window);
     void move(uint32_t window, int x, int y);
@@ -45,6 +48,8 @@ public:
     int depth() const { return screenDepth; }
     bool overrideRedirect(uint32_t window);
     int childCount(uint32_t window);
+    // The window's pixels as the server holds them, in its native words.
+    std::vector<uint32_t> pixelsOf(uint32_t window, int width, int height);
     // True once the server no longer knows the window (within two seconds).
     bool waitGone(uint32_t window);
     // Clients connected to the server, and waiting for a count (two seconds).

@@ -99,6 +99,29 @@ TEST_F(X11WindowTest, PresentsAWholeEditorSizedImage) {
     EXPECT_EQ(wrong, 0);
 }
 
+// Compositing hosts may give their window a 32-bit visual with alpha; the
+// child takes it over and receives our premultiplied pixels as they are.
+TEST_F(X11WindowTest, ChildOfAnArgbWindowGetsItsPixelsWithAlpha) {
+    const uint32_t parent = host.createArgbParent(0, 0, 120, 90);
+    if (!parent)
+        GTEST_SKIP() << "no 32-bit visual on this server";
+    Probe probe(100, 80);
+    auto window = createChildWindow(parent, 100, 80, probe);
+    ASSERT_NE(window, nullptr);
+    const auto id = static_cast<uint32_t>(window->nativeHandle());
+    EXPECT_EQ(host.visualOf(id), host.visualOf(parent));
+    probe.fill([](int x, int y) { return (patternA(x, y) & 0x7f7f7f) | 0x80000000u; });
+    window->present(probe.image(), 0, 0, 100, 80);
+    const std::vector<uint32_t> shown = host.pixelsOf(id, 100, 80);
+    ASSERT_EQ(shown.size(), 100u * 80u);
+    int wrong = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x)
+            wrong += shown[static_cast<size_t>(y) * 100 + x] !=
+                     ((patternA(x, y) & 0x7f7f7f) | 0x80000000u);
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(X11WindowTest, ExposeAsksForTheUncoveredRegion) {
     const uint32_t parent = host.createParent(0, 0, 300, 200);
     Probe probe(100, 100);

@@ -454,11 +454,22 @@ std::unique_ptr<PlatformWindow> createChildWindow(intptr_t parent, int width, in
     const bool usable = geometry && attributes &&
                         attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
     const uint8_t depth = geometry ? geometry->depth : 0;
+    const xcb_window_t root = geometry ? geometry->root : 0;
     const xcb_visualid_t visual = attributes ? attributes->visual : 0;
     std::free(geometry);
     std::free(attributes);
     if (!usable)
         return nullptr;
+
+    // A visual other than the screen's default (a compositing host's 32-bit
+    // one) gets a colormap of our own rather than the parent's, which the
+    // host may have set to none.
+    const xcb_screen_t* screen = screenOfRoot(c, root);
+    xcb_colormap_t colormap = XCB_NONE;
+    if (!screen || visual != screen->root_visual) {
+        colormap = xcb_generate_id(c);
+        xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, colormap, parentId, visual);
+    }
 
     const xcb_window_t window = xcb_generate_id(c);
     // No background: the server would otherwise clear exposed areas before
@@ -470,11 +481,15 @@ std::unique_ptr<PlatformWindow> createChildWindow(intptr_t parent, int width, in
             XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
             XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_KEY_PRESS |
             XCB_EVENT_MASK_FOCUS_CHANGE,
+        colormap,
     };
     auto created = xcb_create_window_checked(
         c, depth, window, parentId, 0, 0, static_cast<uint16_t>(width),
         static_cast<uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
-        XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK, values);
+        XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK |
+            (colormap != XCB_NONE ? XCB_CW_COLORMAP : 0),
+        values);
+    // The colormap goes with the connection, when the window closes.
     if (xcb_generic_error_t* error = xcb_request_check(c, created)) {
         std::free(error);
         return nullptr;
