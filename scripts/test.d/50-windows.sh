@@ -17,13 +17,6 @@ linux=${PELQA_LINUX_BUILD:-$root/build}
 # and cos do; anything beyond this share of the peak is a real difference.
 bound=1e-9
 
-cmake -S "$root" -B "$win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DPELQA_BENCH=OFF >/dev/null
-cmake --build "$win" -j "$jobs"
-[ -f "$linux/CMakeCache.txt" ] ||
-    cmake -S "$root" -B "$linux" -DCMAKE_BUILD_TYPE=Release -DPELQA_BENCH=OFF >/dev/null
-cmake --build "$linux" -j "$jobs" --target pelqa pelqa_render_host
-
 work=$(mktemp -d)
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 stop_wine() {
@@ -31,6 +24,20 @@ stop_wine() {
     wineserver -w 2>/dev/null || true
 }
 trap 'stop_wine; rm -rf "$work"' EXIT
+
+# A throw-away prefix takes half a minute to make: it is made while the
+# compilers run. Everything until the dialog test runs without a display.
+headless() { env -u DISPLAY "$@"; }
+headless wineboot -i >/dev/null 2>&1 &
+booting=$!
+
+cmake -S "$root" -B "$win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DPELQA_BENCH=OFF >/dev/null
+cmake --build "$win" -j "$jobs"
+[ -f "$linux/CMakeCache.txt" ] ||
+    cmake -S "$root" -B "$linux" -DCMAKE_BUILD_TYPE=Release -DPELQA_BENCH=OFF >/dev/null
+cmake --build "$linux" -j "$jobs" --target pelqa pelqa_render_host
+
 
 passed=0
 failed=0
@@ -65,9 +72,7 @@ for dll in $imports; do
 done
 check "pelqa.dll imports system DLLs only ($imports)" test -z "$foreign"
 
-# Everything from here on runs without a display: headless wine.
-headless() { env -u DISPLAY "$@"; }
-headless wineboot -i >/dev/null 2>&1
+wait "$booting" || true
 run_ctest() { (cd "$win" && headless ctest --output-on-failure -j "$jobs"); }
 check "cross-built tests pass under wine" run_ctest
 
