@@ -91,6 +91,22 @@ PELQA_INLINE void renderRun(Voice* const* list, int32_t count, const BlockValues
     const Modulation m = mod;
     double fz = fzRef;
     int32_t noiseState = noiseRef;
+    if (!Tick && count == 1) {
+        // A lone voice is latency-bound: its chain values stay in registers
+        // through the run instead of passing through memory every sample.
+        Voice& v = *list[0];
+        VoiceChain h = loadChain(v);
+        for (int32_t pos = from; pos < to; ++pos) {
+            const double noise = nextNoise(noiseState, b.noiseAmp);
+            double out = 0;
+            if (h.ampEnv > kSoundingLevel)
+                out += chainStep<false>(v, h, oscillatorSteps(v, b, m), b, m, noise, fz);
+            left[pos] = right[pos] = deliverable<Sample>(out * gain);
+        }
+        storeChain(v, h);
+        noiseRef = noiseState;
+        return;
+    }
     for (int32_t pos = from; pos < to; ++pos) {
         const double noise = nextNoise(noiseState, b.noiseAmp);
         double out = 0;

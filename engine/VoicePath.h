@@ -123,22 +123,51 @@ PELQA_INLINE void boundFilterCoef(Voice& v, const BlockValues& b) {
     if (v.filterCoef > b.coefLimit) v.filterCoef = b.coefLimit;
 }
 
-// One sample of one voice; returns its contribution to the sum. `fz` is the
-// block's working cutoff, moved by every voice on a tick sample.
-template <bool Tick>
-PELQA_INLINE double voiceStep(Voice& v, const BlockValues& b, const Modulation& m, double noise,
-                              double& fz) {
+// The values every sample of a voice carries into the next through one
+// long chain of dependent arithmetic. A loop that renders a lone voice
+// keeps them in registers from sample to sample.
+struct VoiceChain {
+    double integrator, ampEnv, filterLow, filterBand, filterPrevIn;
+};
+
+PELQA_INLINE VoiceChain loadChain(const Voice& v) {
+    return {v.integrator, v.ampEnv, v.filterLow, v.filterBand, v.filterPrevIn};
+}
+
+PELQA_INLINE void storeChain(Voice& v, const VoiceChain& h) {
+    v.integrator = h.integrator;
+    v.ampEnv = h.ampEnv;
+    v.filterLow = h.filterLow;
+    v.filterBand = h.filterBand;
+    v.filterPrevIn = h.filterPrevIn;
+}
+
+// The two oscillators' samples of one voice.
+struct OscillatorPair {
+    double r1, r2;
+};
+
+PELQA_INLINE OscillatorPair oscillatorSteps(Voice& v, const BlockValues& b, const Modulation& m) {
     const double r1 = oscillatorStep<1>(v, v.period * m.mod1 * b.periodBend);
     const double r2 = oscillatorStep<2>(v, v.osc2Ratio * v.period * m.mod2 * b.periodBend);
+    return {r1, r2};
+}
 
-    v.integrator = 0.997 * v.integrator + v.osc1Dc + r1 - v.osc2Dc - r2;
-    v.ampEnv += v.ampRate * (v.ampTarget - v.ampEnv);
-    const double x = v.integrator + noise;
+// The rest of one sample of one voice, after its oscillators, with its
+// chain values held in `h`; returns the voice's contribution to the sum.
+// `fz` is the block's working cutoff, moved by every voice on a tick.
+template <bool Tick>
+PELQA_INLINE double chainStep(Voice& v, VoiceChain& h, OscillatorPair r, const BlockValues& b,
+                              const Modulation& m, double noise, double& fz) {
+    const double r1 = r.r1, r2 = r.r2;
+    h.integrator = 0.997 * h.integrator + v.osc1Dc + r1 - v.osc2Dc - r2;
+    h.ampEnv += v.ampRate * (v.ampTarget - h.ampEnv);
+    const double x = h.integrator + noise;
 
     if (Tick) {
         // The attack aims at 2.0, so the sum passes 3.0 only once the level
         // has passed 1.0, and in no other stage.
-        if (v.ampEnv + v.ampTarget > 3.0) {
+        if (h.ampEnv + v.ampTarget > 3.0) {
             v.ampRate = b.ampDecayRate;
             v.ampTarget = b.ampSustainLevel;
         }
@@ -160,13 +189,25 @@ PELQA_INLINE double voiceStep(Voice& v, const BlockValues& b, const Modulation& 
     // the bound applied when the voice was listed for the run still holds.
     if (Tick) boundFilterCoef(v, b);
     const double c = v.filterCoef;
-    double low = v.filterLow + c * v.filterBand;
-    double band = v.filterBand - c * (low + b.q * v.filterBand - x - v.filterPrevIn);
+    const double low = h.filterLow + c * h.filterBand;
+    double band = h.filterBand - c * (low + b.q * h.filterBand - x - h.filterPrevIn);
     band -= kSaturation * band * band * band;
-    v.filterLow = low;
-    v.filterBand = band;
-    v.filterPrevIn = x;
-    return v.ampEnv * low;
+    h.filterLow = low;
+    h.filterBand = band;
+    h.filterPrevIn = x;
+    return h.ampEnv * low;
+}
+
+// One sample of one voice, its state wholly in the voice. The chain values
+// are read after the oscillators, whose cycle start calls out.
+template <bool Tick>
+PELQA_INLINE double voiceStep(Voice& v, const BlockValues& b, const Modulation& m, double noise,
+                              double& fz) {
+    const OscillatorPair r = oscillatorSteps(v, b, m);
+    VoiceChain h = loadChain(v);
+    const double out = chainStep<Tick>(v, h, r, b, m, noise, fz);
+    storeChain(v, h);
+    return out;
 }
 
 // True when every value of the voice is a finite number.

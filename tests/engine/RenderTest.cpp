@@ -125,6 +125,39 @@ TEST(RenderTest, BlockSizeAndSampleFormatDoNotChangeTheSamples) {
     }
 }
 
+// A voice sounding alone takes a loop of its own; it must give the samples
+// it gives beside another voice that adds exactly nothing (no level or noise, and a
+// cutoff already at its target, so the extra voice's smoothing steps do
+// not move it).
+TEST(RenderTest, LoneVoiceSoundsAsItDoesInCompany) {
+    auto prepare = [](Engine& e, bool company) {
+        prepareVoices(e);
+        e.filterLfoDepth = 0;
+        e.lfoStep = 0;
+        e.noiseLevel = 0;  // noise would reach the other voice's filter
+        e.voices[3] = Voice();
+        e.voices[7] = Voice();
+        e.voices[0].ampRate = 0.003;  // dies within the render
+        e.activeVoices = 1;
+        if (company) {
+            Voice& silent = e.voices[5];
+            silent = releasingVoice(50.0, 0.0, 0.0);
+            silent.osc2Level = 0;
+            silent.filterKey = 0;
+            e.activeVoices = 2;
+        }
+    };
+    Engine alone, together;
+    prepare(alone, false);
+    prepare(together, true);
+    for (int blockSize : {1024, 100}) {
+        EXPECT_EQ(renderInBlocks<double>(alone, 3000, blockSize),
+                  renderInBlocks<double>(together, 3000, blockSize));
+    }
+    EXPECT_EQ(alone.voices[0].integrator, together.voices[0].integrator);
+    EXPECT_EQ(alone.voices[0].ampEnv, 0.0);  // it did die on the way
+}
+
 TEST(RenderTest, BlockEndRetiresDeadVoicesEvenWithoutFrames) {
     Engine e;
     prepareVoices(e);
