@@ -247,6 +247,67 @@ TEST(RenderEventsTest, EventsAtOneOffsetPlayInQueueOrder) {
     EXPECT_EQ(firstSound(l), firstSoundOfNoteAt(5));
 }
 
+// A program that plays a plain, steady tone: one oscillator, no
+// modulation, noise or glide bend, the filter well above the fundamental.
+TestEngine plainTone() {
+    return TestEngine({{kParamOscMix, 0.0f}, {kParamPwmVibrato, 0.5f}, {kParamTuning, 0.5f},
+                       {kParamOctave, 0.5f}, {kParamGlideBend, 0.5f}, {kParamMode, 0.0f},
+                       {kParamCutoff, 0.4f}, {kParamResonance, 0.0f}, {kParamFilterEnv, 0.5f},
+                       {kParamFilterLfo, 0.0f}, {kParamNoise, 0.0f}, {kParamAmpAttack, 0.0f},
+                       {kParamAmpSustain, 1.0f}, {kParamAmpRelease, 0.1f},
+                       {kParamVolume, 0.5f}});
+}
+
+std::vector<double> renderBlocks(Engine& e, int blocks, int blockSize = 512) {
+    std::vector<double> out(blocks * blockSize), right(blocks * blockSize);
+    for (int i = 0; i < blocks; ++i)
+        e.render(out.data() + i * blockSize, right.data() + i * blockSize, blockSize);
+    return out;
+}
+
+// Note 69 sounds at 440 Hz; each octave doubles the frequency measured from
+// the upward zero crossings of the output.
+TEST(RenderEventsTest, PitchDoublesPerOctave) {
+    const struct {
+        int note;
+        double hertz;
+    } cases[] = {{45, 110.0}, {57, 220.0}, {69, 440.0}, {81, 880.0}};
+    for (const auto& c : cases) {
+        TestEngine t = plainTone();
+        queue(t.engine, {{0, c.note, 100}});
+        const std::vector<double> out = renderBlocks(t.engine, 86);  // one second
+        int first = -1, last = -1, crossings = 0;
+        for (size_t i = 4410; i < out.size(); ++i) {
+            if (out[i - 1] < 0 && out[i] >= 0) {
+                if (first < 0) first = static_cast<int>(i);
+                last = static_cast<int>(i);
+                ++crossings;
+            }
+        }
+        ASSERT_GT(crossings, 10) << "note " << c.note;
+        const double hertz = enginetest::kRate * (crossings - 1) / (last - first);
+        EXPECT_NEAR(hertz, c.hertz, c.hertz * 0.002) << "note " << c.note;
+    }
+}
+
+// After its release a voice dies away, is no longer counted, and the
+// output is exactly 0 again.
+TEST(RenderEventsTest, SilenceAfterRelease) {
+    TestEngine t = plainTone();
+    queue(t.engine, {{0, 60, 100}, {300, 60, 0}});
+    const std::vector<double> sounding = renderBlocks(t.engine, 1);
+    EXPECT_NE(sounding[299], 0.0);
+    EXPECT_EQ(t.engine.getActiveVoices(), 1);
+    int blocks = 1;
+    while (t.engine.getActiveVoices() > 0 && blocks < 200) {
+        renderBlocks(t.engine, 1);
+        ++blocks;
+    }
+    EXPECT_LT(blocks, 200);
+    const std::vector<double> after = renderBlocks(t.engine, 4);
+    EXPECT_EQ(after, std::vector<double>(after.size(), 0.0));
+}
+
 // Offsets the host should not send (negative, falling, far beyond the
 // block) must neither write outside the buffers nor render past the block.
 TEST(RenderEventsTest, DisorderedOffsetsStayInsideTheBlock) {
