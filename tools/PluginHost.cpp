@@ -21,6 +21,8 @@ constexpr intptr_t kProcessLevelOffline = 4;  // rendering faster than real time
 constexpr intptr_t kProcessPrecision32 = 0;
 constexpr intptr_t kProcessPrecision64 = 1;
 
+constexpr int32_t kMaxChannels = 256;  // more is a broken record, not a plug-in
+
 // The host being created while the entry point runs (the plug-in has no
 // record yet to carry a pointer back to us).
 PluginHost* loading = nullptr;
@@ -100,6 +102,10 @@ PluginHost::PluginHost(const std::string& path, double sampleRate, int32_t maxBl
     fx->user = this;
     dispatch(vst::effOpen);
     if (fx->numOutputs < 1) throw ToolError(kExitPlugin, path + " has no audio outputs");
+    if (fx->numOutputs > kMaxChannels || fx->numInputs > kMaxChannels)
+        throw ToolError(kExitPlugin, path + " claims " + std::to_string(fx->numInputs) +
+                                         " inputs and " + std::to_string(fx->numOutputs) +
+                                         " outputs; that cannot be right");
     dispatch(vst::effSetSampleRate, 0, 0, nullptr, float(rate));
     dispatch(vst::effSetBlockSize, 0, maxBlock);
 }

@@ -172,7 +172,9 @@ int runRender(const Options& options) {
     std::unique_ptr<PluginHost> host = openSession(options);
     // The same command line must work for every instrument we compare, so a
     // plug-in without the 64-bit call renders as it can, and says so.
-    const bool doublePrecision = options.doublePrecision && host->canDouble();
+    vst::AEffect* fx = host->effect();
+    const bool doublePrecision =
+        options.doublePrecision && host->canDouble() && fx->processDoubleReplacing;
     if (options.doublePrecision && !doublePrecision)
         std::fprintf(
             stderr,
@@ -186,9 +188,11 @@ int runRender(const Options& options) {
     const double rate = double(options.sampleRate);
     const render::SongEvents placed = render::placeSong(song, rate, userChoseSound);
     const int32_t maxFrames = options.blockSize;
-    Buffers buffers(host->effect()->numInputs, host->effect()->numOutputs, maxFrames,
+    Buffers buffers(fx->numInputs, fx->numOutputs, maxFrames,
                     largestBlockEventCount(placed.events, maxFrames));
-    const bool canReplace = host->effect()->flags & vst::effFlagsCanReplacing;
+    const bool canReplace = (fx->flags & vst::effFlagsCanReplacing) && fx->processReplacing;
+    if (!doublePrecision && !canReplace && !fx->process)
+        throw ToolError(kExitPlugin, "the plug-in offers no call that renders audio");
 
     WavWriter wav(output, options.sampleRate, options.format);
     Progress progress;
@@ -198,7 +202,6 @@ int runRender(const Options& options) {
 
     double peak = 0, sumSquares = 0, cpu = 0;
     int64_t written = 0, silentRun = 0, notFinite = 0;
-    vst::AEffect* fx = host->effect();
     host->start(doublePrecision);
     for (;;) {
         const bool songOver = plan.position() >= placed.endFrame && !plan.eventsLeft();
