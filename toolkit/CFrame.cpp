@@ -268,8 +268,9 @@ void CFrame::redrawRect(const CRect& rect) {
 
 void CFrame::present(const CRect& rect) {
     PlatformWindow* w = getPlatformWindow();
-    if (!w || rect.isEmpty()) return;
-    w->present(getImage(), rect.left, rect.top, rect.width(), rect.height());
+    PixelImage image = getImage();
+    if (!w || !image.pixels || rect.isEmpty()) return;
+    w->present(image, rect.left, rect.top, rect.width(), rect.height());
 }
 
 void CFrame::draw(CDrawContext*) {

@@ -24,7 +24,8 @@ public:
     bool addSeparator();
     bool removeAllEntry();
     int32_t getNbEntries() const { return int32_t(entries.size()); }
-    // False if index is out of range; a separator gives "-".
+    // Copies at most maxChars characters and a terminator (text holds
+    // maxChars + 1). False if index is out of range; a separator gives "-".
     bool getEntry(int32_t index, char* text, int32_t maxChars = 255) const;
     bool isSeparator(int32_t index) const;
     int32_t getCurrentIndex() const { return int32_t(value); }
