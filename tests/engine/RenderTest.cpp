@@ -6,6 +6,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__x86_64__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
+
 #include "EngineTestSupport.h"
 #include "engine/Engine.h"
 #include "tests/support/TestHost.h"
@@ -180,6 +184,29 @@ TEST(RenderTest, BlockEndRetiresDeadVoicesEvenWithoutFrames) {
     EXPECT_EQ(v.note, 64);  // a key still down keeps its voice's note
     EXPECT_EQ(v.integrator, 0.5);  // oscillators and integrator are left as they are
 }
+
+#if defined(__x86_64__) || defined(_M_X64)
+// Subnormal numbers are flushed while a block renders (they would cost
+// hundreds of cycles each), and the caller's floating-point mode is
+// restored afterwards.
+TEST(RenderTest, SubnormalsAreFlushedOnlyWhileRendering) {
+    Engine e;
+    prepareVoices(e);
+    e.noiseLevel = 0;
+    Voice& v = e.voices[0];
+    v.osc1Level = v.osc2Level = 0;
+    v.osc1SinA = v.osc1SinB = v.osc2SinA = v.osc2SinB = v.osc1Dc = v.osc2Dc = 0;
+    v.integrator = v.filterLow = v.filterBand = v.filterPrevIn = 1e-310;
+    const unsigned before = _mm_getcsr();
+    renderInBlocks<double>(e, 1, 1);
+    EXPECT_EQ(_mm_getcsr(), before);
+    EXPECT_EQ(v.integrator, 0.0);
+    EXPECT_EQ(v.filterBand, 0.0);
+    // Outside a block subnormal arithmetic is left as the caller had it.
+    volatile double tiny = 1e-310;
+    EXPECT_GT(tiny * 0.5, 0.0);
+}
+#endif
 
 // --- events, played through note handling ---
 
