@@ -234,8 +234,6 @@ void endBlock(Engine& e, uint32_t listed) {
 template <typename Sample>
 void renderBlock(Engine& e, Sample* left, Sample* right, int32_t sampleFrames) {
     if (sampleFrames < 0) sampleFrames = 0;
-    DenormalGuard denormals;
-
     int32_t* queue = e.eventQueue;
     if (e.activeVoices == 0 && queue[0] >= sampleFrames) {
         // Silence: noise, LFO and tick counter stand still.
@@ -244,6 +242,7 @@ void renderBlock(Engine& e, Sample* left, Sample* right, int32_t sampleFrames) {
         return;
     }
 
+    DenormalGuard denormals;
     BlockRenderer renderer(e);
     int32_t pos = 0;
     // The queue is ended by kEventEnd; the bound on the slot index only
