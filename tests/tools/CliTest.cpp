@@ -204,6 +204,25 @@ TEST_F(Cli, DoublePrecisionGivesTheSingleValuesUnrounded) {
     EXPECT_EQ(single.left, twice.left);
 }
 
+TEST_F(Cli, WritesTheChosenSampleFormat) {
+    spit(at("note.mid"), oneNoteSong());
+    const struct {
+        const char* format;
+        int subtype;
+    } cases[] = {{"16", SF_FORMAT_PCM_16}, {"24", SF_FORMAT_PCM_24}, {"float", SF_FORMAT_FLOAT}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(run({"render", at("note.mid"), "-o", at("f.wav"), "--format", c.format,
+                       "--rate", "22050"}).exitCode, 0);
+        SF_INFO info{};
+        SNDFILE* f = sf_open(at("f.wav").c_str(), SFM_READ, &info);
+        ASSERT_NE(f, nullptr);
+        sf_close(f);
+        EXPECT_EQ(info.format, SF_FORMAT_WAV | c.subtype) << c.format;
+        EXPECT_EQ(info.samplerate, 22050);
+        EXPECT_EQ(info.channels, 2);
+    }
+}
+
 TEST_F(Cli, BadInputEndsWithOneLineAndNoOutput) {
     spit(at("text.mid"), std::string("this is not a MIDI file\n"));
     std::vector<uint8_t> cut = oneNoteSong();
