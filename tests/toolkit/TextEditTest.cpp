@@ -105,6 +105,19 @@ TEST_F(TextEditing, CaretKeysEditWhereTheCaretIs) {
     }
 }
 
+TEST_F(TextEditing, ClickInTheOpenBoxPutsTheCaretAtTheNearestCharacterBoundary) {
+    click(10, 38);
+    for (auto [x, caret] : {std::pair{4, 0}, {59, 5}, {5, 0}}) {
+        click(x, 38);
+        EXPECT_EQ(field->getCaret(), caret) << x;
+        EXPECT_EQ(field->getSelectionStart(), field->getSelectionEnd());
+    }
+    click(4 + 12, 38);  // inside the word
+    EXPECT_GT(field->getCaret(), 0);
+    EXPECT_LT(field->getCaret(), 5);
+    EXPECT_TRUE(field->isEditing());
+}
+
 TEST_F(TextEditing, NewTextFromOutsideLeavesAnOpenBoxAlone) {
     click(10, 38);
     type("abc");
