@@ -3,7 +3,8 @@
 // each, for a script that drives them under a display:
 //   1. the "Save Preset" dialog: "chosen: PATH" (UTF-8) or "cancelled";
 //   2. the same dialog again (the script has made the file exist by then);
-//   3. the error message box: "dismissed" once it is closed.
+//   3. the "Load Preset" dialog, the same way;
+//   4. the error message box: "dismissed" once it is closed.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -13,9 +14,9 @@
 
 namespace {
 
-void saveDialog(FileDialogs& dialogs) {
+void showDialog(FileDialogs& dialogs, const FileDialogRequest& request) {
     std::string path;
-    if (dialogs.choose(FileCommands::savePresetRequest(), path))
+    if (dialogs.choose(request, path))
         std::printf("chosen: %s\n", path.c_str());
     else
         std::printf("cancelled\n");
@@ -26,8 +27,9 @@ void saveDialog(FileDialogs& dialogs) {
 
 int main() {
     std::unique_ptr<FileDialogs> dialogs = createPlatformDialogs(0);
-    saveDialog(*dialogs);
-    saveDialog(*dialogs);
+    showDialog(*dialogs, FileCommands::savePresetRequest());
+    showDialog(*dialogs, FileCommands::savePresetRequest());
+    showDialog(*dialogs, FileCommands::loadPresetRequest());
     dialogs->showError(kMessageNotSaved);
     std::printf("dismissed\n");
     return 0;

@@ -1,7 +1,8 @@
 #!/bin/sh
-# Drives the real Windows "Save Preset" dialog and the error message box
-# under wine with a display (run inside xvfb-run; headless wine cancels
-# every dialog at once, so only this proves the dialogs work).
+# Drives the real Windows "Save Preset" and "Load Preset" dialogs and the
+# error message box under wine with a display (run inside xvfb-run;
+# headless wine cancels every dialog at once, so only this proves the
+# dialogs work).
 #   dialog-smoke.sh SMOKE_EXE FOLDER
 # FOLDER (created here) becomes the dialog's current folder; its name is not
 # ASCII, so the chosen path also checks the wide-character conversion.
@@ -80,10 +81,18 @@ steps() {
     xdotool key y
     expect_line 2 "$expected" "overwriting asks for confirmation, then returns the file"
 
-    # 3. The error message box: caption "Error", closed with OK.
+    # 3. The "Load Preset" dialog returns the existing file. (Wine checks
+    #    that a name exists before it adds the default extension, so the
+    #    name is typed whole.)
+    wait_window "Load Preset" 1 || { verdict 1 "Load Preset dialog appears"; return; }
+    xdotool type --delay 40 smoke.tnp
+    xdotool key Return
+    expect_line 3 "$expected" "Load Preset dialog returns the existing file"
+
+    # 4. The error message box: caption "Error", closed with OK.
     wait_window "Error" 1 || { verdict 1 "error message box appears"; return; }
     xdotool key Return
-    expect_line 3 "dismissed" "error message box with the caption Error, closed with OK"
+    expect_line 4 "dismissed" "error message box with the caption Error, closed with OK"
 }
 steps
 kill "$pid" 2>/dev/null
