@@ -10,6 +10,12 @@
 //                       subnormal numbers arise (compare the same benchmark
 //                       in pelqa_bench_keep_denormals)
 //   BM_NoteOn, BM_Update  one note start, one coefficient update
+//
+// Instructions per voice-sample: BM_ChordCount renders exactly 100 blocks
+// of 512 frames of an 8-voice chord through renderMeasured, so (one line)
+//   valgrind --tool=callgrind --toggle-collect='*renderMeasured*'
+//       bench/pelqa_bench --benchmark_filter=BM_ChordCount
+// collects the instructions of 100 * 512 * 8 voice-samples.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -50,6 +56,14 @@ struct ChordEngine {
     std::vector<double> dleft = std::vector<double>(kBlock), dright = std::vector<double>(kBlock);
 };
 
+// Out of line so that an instruction counter can collect exactly this.
+__attribute__((noinline)) void renderMeasured(ChordEngine& chord, bool asDouble) {
+    if (asDouble)
+        chord.renderDouble();
+    else
+        chord.render();
+}
+
 void perVoiceSample(benchmark::State& state, int voices) {
     state.counters["ns_per_voice_sample"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * kBlock * voices * 1e-9,
@@ -62,16 +76,16 @@ void BM_Chord(benchmark::State& state) {
     ChordEngine chord(voices);
     if (chord.engine.activeVoices != voices) state.SkipWithError("chord not sounding");
     for (auto _ : state) {
-        if (asDouble)
-            chord.renderDouble();
-        else
-            chord.render();
+        renderMeasured(chord, asDouble);
         benchmark::DoNotOptimize(chord.left.data());
         benchmark::DoNotOptimize(chord.dleft.data());
     }
     perVoiceSample(state, voices);
 }
 BENCHMARK(BM_Chord)->ArgNames({"voices", "double"})->ArgsProduct({{1, 8, 32}, {0, 1}});
+
+void BM_ChordCount(benchmark::State& state) { BM_Chord(state); }
+BENCHMARK(BM_ChordCount)->Args({8, 0})->Iterations(100);
 
 // The same loop shape with the least work per voice: one multiply-add per
 // voice and sample, summed in voice order.
