@@ -8,29 +8,33 @@
 
 namespace {
 
-constexpr uint16_t kShift = 1, kLock = 2, kControl = 4, kMod1 = 8, kMod2 = 16, kMod5 = 128;
+constexpr uint16_t kShift = 1, kLock = 2, kControl = 4, kMod1 = 8, kMod2 = 16, kMod4 = 64,
+                   kMod5 = 128;
 
-// Four keysyms per key code, first key code 8.
+// Six keysyms per key code, first key code 8, as a server with the keyboard
+// extension reports them: group 1 in columns 0 and 1, group 2 in 2 and 3,
+// the third and fourth level of group 1 in 4 and 5.
 X11KeyboardMap testMap() {
     X11KeyboardMap map;
     map.minKeycode = 8;
-    map.keysymsPerKeycode = 4;
+    map.keysymsPerKeycode = 6;
     map.keysyms = {
-        'a', 'A', 0, 0,                   // 8: a letter with both cases listed
-        'b', 0, 0, 0,                     // 9: a letter listed once
-        '1', '!', 0, 0,                   // 10
-        0xffb1 /*KP_1*/, 0xff9c /*KP_End*/, 0, 0,  // 11: listed as KP_1, KP_End
-        'e', 'E', 0xe9, 0xc9,             // 12: é and É in the second group
-        0xe9, 0, 0, 0,                    // 13: é alone (Latin-1 case pair)
-        0xffe1 /*Shift_L*/, 0, 0, 0,      // 14
-        0x010020ac /*EuroSign as Unicode*/, 0, 0, 0,  // 15
+        'a', 'A', 0, 0, 0, 0,                            // 8: both cases listed
+        'b', 0, 0, 0, 0, 0,                              // 9: listed once
+        '1', '!', 0, 0, 0, 0,                            // 10
+        0xffb1 /*KP_1*/, 0xff9c /*KP_End*/, 0, 0, 0, 0,  // 11
+        'e', 'E', 0xe9, 0xc9, 0x20ac /*EuroSign*/, 0,    // 12: é, É in group 2; € on AltGr
+        0xe9, 0, 0, 0, 0, 0,                             // 13: é alone (Latin-1 case pair)
+        0xffe1 /*Shift_L*/, 0, 0, 0, 0, 0,               // 14
+        'q', 'Q', 'q', 'Q', '@', 0x7d9 /*Greek_OMEGA*/,  // 15
     };
     map.numLockMask = kMod2;
-    map.modeSwitchMask = kMod5;
+    map.modeSwitchMask = kMod4;
+    map.level3Mask = kMod5;
     return map;
 }
 
-TEST(X11Keys, KeysymFollowsShiftLockNumLockAndModeSwitch) {
+TEST(X11Keys, KeysymFollowsShiftLockNumLockModeSwitchAndAltGr) {
     struct Case {
         int keycode;
         uint16_t state;
@@ -48,9 +52,13 @@ TEST(X11Keys, KeysymFollowsShiftLockNumLockAndModeSwitch) {
         {11, 0, 0xffb1},   // keypad: plain is the first column here
         {11, kMod2, 0xff9c},
         {11, kMod2 | kShift, 0xffb1},  // Shift undoes Num Lock
-        {12, kMod5, 0xe9},
-        {12, kMod5 | kShift, 0xc9},
-        {10, kMod5, '1'},  // no second group: the first one counts
+        {12, kMod4, 0xe9},
+        {12, kMod4 | kShift, 0xc9},
+        {10, kMod4, '1'},  // no second group: the first one counts
+        {12, kMod5, 0x20ac},
+        {15, kMod5, '@'},
+        {15, kMod5 | kShift, 0x7d9},
+        {10, kMod5, '1'},  // no third level: the first two count
         {13, 0, 0xe9},
         {13, kShift, 0xc9},
         {7, 0, 0},         // below the first key code
@@ -80,6 +88,10 @@ TEST(X11Keys, KeysymsBecomeKeysOrCharacters) {
         {'~', true, kKeyNone, U'~'},      {0xe9, true, kKeyNone, U'\u00e9'},
         {0xffb7, true, kKeyNone, U'7'},   {0xffae, true, kKeyNone, U'.'},
         {0x010020ac, true, kKeyNone, U'\u20ac'},
+        // Keysyms of the older tables of other scripts.
+        {0x20ac, true, kKeyNone, U'\u20ac'},  {0x1b1, true, kKeyNone, U'\u0105'},
+        {0x6c1, true, kKeyNone, U'\u0430'},   {0x7d9, true, kKeyNone, U'\u03a9'},
+        {0xff80, true, kKeyNone, U' '},       {0xffaa, true, kKeyNone, U'*'},
         {0xffe1, false, kKeyNone, 0},     // Shift_L
         {0xffbe, false, kKeyNone, 0},     // F1
         {0, false, kKeyNone, 0},

@@ -2,6 +2,8 @@
 
 #include "toolkit/platform/InputEvent.h"
 
+#include <xkbcommon/xkbcommon.h>
+
 #include <cstddef>
 
 namespace {
@@ -34,10 +36,16 @@ uint32_t x11LookupKeysym(const X11KeyboardMap& map, int keycode, uint16_t state)
     const uint32_t* syms = &map.keysyms[static_cast<size_t>(index) * per];
 
     // Group 2 (columns 2 and 3) while Mode_switch is held, if the key has one.
+    // Keyboards described with the keyboard extension show the third and
+    // fourth level of their first group (AltGr, AltGr+Shift) in columns 4
+    // and 5.
     int first = 0;
     if (map.modeSwitchMask && (state & map.modeSwitchMask) && per >= 3 &&
         (syms[2] || (per >= 4 && syms[3])))
         first = 2;
+    else if (map.level3Mask && (state & map.level3Mask) && per >= 5 &&
+             (syms[4] || (per >= 6 && syms[5])))
+        first = 4;
     uint32_t lower = syms[first];
     uint32_t upper = per > first + 1 ? syms[first + 1] : 0;
     // A single keysym stands for both columns; a letter for its two cases.
@@ -71,30 +79,17 @@ bool x11TranslateKeysym(uint32_t keysym, int& key, char32_t& character) {
     case 0xff52: case 0xff97: key = kKeyUp; return true;
     case 0xff54: case 0xff99: key = kKeyDown; return true;
     case 0xff09: case 0xfe20: key = kKeyTab; return true;       // Tab, ISO_Left_Tab
-    case 0xff80: character = U' '; return true;                 // KP_Space
-    case 0xffaa: character = U'*'; return true;
-    case 0xffab: character = U'+'; return true;
-    case 0xffac: character = U','; return true;                 // KP_Separator
-    case 0xffad: character = U'-'; return true;
-    case 0xffae: character = U'.'; return true;                 // KP_Decimal
-    case 0xffaf: character = U'/'; return true;
-    case 0xffbd: character = U'='; return true;
     default: break;
     }
-    if (keysym >= 0xffb0 && keysym <= 0xffb9) {  // KP_0 .. KP_9
-        character = U'0' + (keysym - 0xffb0);
-        return true;
-    }
-    // Latin-1 keysyms are their own code points; others carry one plus 0x01000000.
-    if ((keysym >= 0x20 && keysym <= 0x7e) || (keysym >= 0xa0 && keysym <= 0xff)) {
-        character = keysym;
-        return true;
-    }
-    if (keysym >= 0x01000100 && keysym <= 0x0110ffff) {
-        character = keysym - 0x01000000;
-        return true;
-    }
-    return false;
+    // Every other keysym that stands for a character: Latin-1 ones are their
+    // own code points, the keypad's digits and signs, the legacy tables of
+    // other scripts (Latin-2, Cyrillic, the euro sign, ...), and those that
+    // carry a code point plus 0x01000000.
+    const uint32_t c = xkb_keysym_to_utf32(keysym);
+    if (c < 0x20 || (c >= 0x7f && c < 0xa0))  // nothing, or a control code
+        return false;
+    character = c;
+    return true;
 }
 
 int x11TranslateModifiers(uint16_t state) {

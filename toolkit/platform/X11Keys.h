@@ -13,10 +13,12 @@ struct X11KeyboardMap {
     std::vector<uint32_t> keysyms;  // keysymsPerKeycode entries per key code
     uint16_t numLockMask = 0;       // the modifier bit that carries Num_Lock
     uint16_t modeSwitchMask = 0;    // the modifier bit that carries Mode_switch
+    uint16_t level3Mask = 0;        // the modifier bit of ISO_Level3_Shift (AltGr)
 };
 
 constexpr uint32_t kKeysymNumLock = 0xff7f;
 constexpr uint32_t kKeysymModeSwitch = 0xff7e;
+constexpr uint32_t kKeysymLevel3Shift = 0xfe03;
 
 // The keysym a key press produces with the given modifier state; 0 if none.
 uint32_t x11LookupKeysym(const X11KeyboardMap& map, int keycode, uint16_t state);

@@ -157,7 +157,7 @@ void Connection::loadKeyboardMap() {
         keyboard.keysyms.assign(syms, syms + length);
         std::free(reply);
     }
-    // Which of the eight modifier bits carry Num_Lock and Mode_switch.
+    // Which of the eight modifier bits carry Num_Lock, Mode_switch and AltGr.
     if (auto* reply = xcb_get_modifier_mapping_reply(c, modCookie, nullptr)) {
         const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(reply);
         const int per = reply->keycodes_per_modifier;
@@ -175,6 +175,8 @@ void Connection::loadKeyboardMap() {
                         keyboard.numLockMask = static_cast<uint16_t>(1 << modifier);
                     if (keyboard.keysyms[at] == kKeysymModeSwitch)
                         keyboard.modeSwitchMask = static_cast<uint16_t>(1 << modifier);
+                    if (keyboard.keysyms[at] == kKeysymLevel3Shift)
+                        keyboard.level3Mask = static_cast<uint16_t>(1 << modifier);
                 }
             }
         }
