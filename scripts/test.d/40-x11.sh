@@ -2,8 +2,10 @@
 # The X11 back end on a virtual display: embedding in a host's window, exact
 # pixels on screen, pointer, wheel and keys driven by xdotool, pop-ups with
 # their pointer grab, a host that destroys its window first, several windows
-# at once, and a hundred open/close cycles without growth. Once more on a
-# 16-bit screen, where pixels must be converted before they are sent.
+# at once, and a hundred open/close cycles without growth; then the toolkit's
+# frame in such a window: a knob dragged and wheeled, the option menu chosen
+# from and dismissed, the name field typed into. Once more on a 16-bit
+# screen, where pixels must be converted before they are sent.
 # Screenshots of a test frame and of its open menu are left in the test
 # folder (x11-frame.png, x11-menu.png).
 set -eu
