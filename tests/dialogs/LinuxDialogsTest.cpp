@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestFiles.h"
 #include "dialogs/LinuxDialogs.h"
 
 using namespace linuxdialogs;
@@ -36,17 +37,6 @@ bool exists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // A folder holding stand-ins for zenity or kdialog and their script: each
 // call appends its program name and arguments to `log` and
 // answers with the next scripted exit code and output line.
@@ -58,7 +48,7 @@ public:
         savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
         ::setenv("PATH", (folder + "/bin").c_str(), 1);
         ::mkdir((folder + "/bin").c_str(), 0755);
-        writeFile(folder + "/count", "0\n");
+        testhost::writeFile(folder + "/count", "0\n");
     }
     ~FakeTools() {
         ::setenv("PATH", savedPath.c_str(), 1);
@@ -68,7 +58,7 @@ public:
     // Only shell built-ins: PATH holds nothing but the stand-ins.
     void install(const std::string& tool) {
         const std::string path = folder + "/bin/" + tool;
-        writeFile(path,
+        testhost::writeFile(path,
                   "#!/bin/sh\n"
                   "d='" + folder + "'\n"
                   "read -r n < \"$d/count\"; n=$((n + 1)); echo \"$n\" > \"$d/count\"\n"
@@ -81,13 +71,13 @@ public:
     }
     // The answer of the n-th call (from 1); unscripted calls exit 1.
     void script(int call, int exitCode, const std::string& output = "") {
-        writeFile(folder + "/exit" + std::to_string(call), std::to_string(exitCode) + "\n");
-        if (!output.empty()) writeFile(folder + "/out" + std::to_string(call), output + "\n");
+        testhost::writeFile(folder + "/exit" + std::to_string(call), std::to_string(exitCode) + "\n");
+        if (!output.empty()) testhost::writeFile(folder + "/out" + std::to_string(call), output + "\n");
     }
     std::vector<Arguments> calls() const {
         std::vector<Arguments> result(1);
         std::string argument;
-        for (char c : readFile(folder + "/log")) {
+        for (char c : testhost::readFile(folder + "/log")) {
             if (c == '\037') {
                 result.back().push_back(argument);
                 argument.clear();
@@ -178,7 +168,7 @@ TEST(LinuxDialogs, AnswersSurviveAHostThatIgnoresChildSignals) {
 TEST(LinuxDialogs, SaveAddsTheExtensionAndConfirmsAReplacement) {
     FakeTools tools;
     tools.install("zenity");
-    writeFile(tools.folder + "/taken.tnp", "old");
+    testhost::writeFile(tools.folder + "/taken.tnp", "old");
     tools.script(1, 0, tools.folder + "/taken");  // typed without extension; taken.tnp exists
     tools.script(2, 1);                           // "replace it?" -- no: back to the chooser
     tools.script(3, 0, tools.folder + "/fresh");
@@ -197,7 +187,7 @@ TEST(LinuxDialogs, SaveAddsTheExtensionAndConfirmsAReplacement) {
 TEST(LinuxDialogs, OpenNeedsAnExistingFile) {
     FakeTools tools;
     tools.install("zenity");
-    writeFile(tools.folder + "/there.tnp", "x");
+    testhost::writeFile(tools.folder + "/there.tnp", "x");
     tools.script(1, 0, tools.folder + "/missing.tnp");  // asked again
     tools.script(2, 0, tools.folder + "/there");        // found with the default extension
     tools.script(3, 1);                                 // then cancelled
@@ -215,7 +205,7 @@ TEST(LinuxDialogs, KdialogWhenZenityIsMissingAndMessagesThroughIt) {
     FakeTools tools;
     tools.install("kdialog");
     EXPECT_EQ(findDialogTool(), DialogTool::Kdialog);
-    writeFile(tools.folder + "/old.tnb", "old");
+    testhost::writeFile(tools.folder + "/old.tnb", "old");
     tools.script(1, 0, tools.folder + "/old.tnb");
     tools.script(2, 0);  // replace it: yes
     LinuxDialogs dialogs(0);

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestFiles.h"
 #include "tests/tools/SmfBytes.h"
 
 extern char** environ;
@@ -32,22 +33,6 @@ struct Result {
     int exitCode = -1;  // 1000 + signal number when killed by a signal
     std::string out, err;
 };
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void spit(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-void spit(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 struct Audio {
     int rate = 0, channels = 0;
@@ -109,8 +94,8 @@ protected:
             r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
         }
         posix_spawn_file_actions_destroy(&actions);
-        r.out = slurp(outPath);
-        r.err = slurp(errPath);
+        r.out = testhost::readFile(outPath);
+        r.err = testhost::readFile(errPath);
         fs::remove(outPath);
         fs::remove(errPath);
         return r;
@@ -157,7 +142,7 @@ TEST_F(Cli, RendersTheDemoSongWhenGivenNoSong) {
 }
 
 TEST_F(Cli, NotesPlayAtTheirFrameWhateverTheBlockSize) {
-    spit(at("note.mid"), oneNoteSong());
+    testhost::writeFile(at("note.mid"), oneNoteSong());
     // 0.25 s at 48 kHz is frame 12000: at offset 96 of a block of 128, at
     // offset 12 of a block of 37, and at the start of a block of 1000, 125
     // or 80. The synth's filter opens at its first control tick after the
@@ -192,7 +177,7 @@ TEST_F(Cli, NotesPlayAtTheirFrameWhateverTheBlockSize) {
 }
 
 TEST_F(Cli, DoublePrecisionGivesTheSingleValuesUnrounded) {
-    spit(at("note.mid"), oneNoteSong());
+    testhost::writeFile(at("note.mid"), oneNoteSong());
     ASSERT_EQ(run({"render", at("note.mid"), "-o", at("single.wav"), "--format", "float"}).exitCode,
               0);
     ASSERT_EQ(
@@ -205,7 +190,7 @@ TEST_F(Cli, DoublePrecisionGivesTheSingleValuesUnrounded) {
 }
 
 TEST_F(Cli, WritesTheChosenSampleFormat) {
-    spit(at("note.mid"), oneNoteSong());
+    testhost::writeFile(at("note.mid"), oneNoteSong());
     const struct {
         const char* format;
         int subtype;
@@ -224,12 +209,12 @@ TEST_F(Cli, WritesTheChosenSampleFormat) {
 }
 
 TEST_F(Cli, BadInputEndsWithOneLineAndNoOutput) {
-    spit(at("text.mid"), std::string("this is not a MIDI file\n"));
+    testhost::writeFile(at("text.mid"), std::string("this is not a MIDI file\n"));
     std::vector<uint8_t> cut = oneNoteSong();
     cut.resize(cut.size() - 5);
-    spit(at("cut.mid"), cut);
-    spit(at("good.mid"), oneNoteSong());
-    spit(at("notbank.tnb"), std::string("PELQA Preset\r\n0 0 0\r\n"));
+    testhost::writeFile(at("cut.mid"), cut);
+    testhost::writeFile(at("good.mid"), oneNoteSong());
+    testhost::writeFile(at("notbank.tnb"), std::string("PELQA Preset\r\n0 0 0\r\n"));
     fs::create_directory(at("folder"));
     const std::string libm = libmPath();
     ASSERT_FALSE(libm.empty());
@@ -281,11 +266,11 @@ TEST_F(Cli, BadInputEndsWithOneLineAndNoOutput) {
     }
 
     // A render that fails half way leaves an older file of that name alone.
-    spit(at("out.wav"), std::string("older file"));
+    testhost::writeFile(at("out.wav"), std::string("older file"));
     EXPECT_EQ(run({"render", at("good.mid"), "-o", at("out.wav"), "--plugin", PELQA_CRASH_PLUGIN})
                   .exitCode,
               3);
-    EXPECT_EQ(slurp(at("out.wav")), "older file");
+    EXPECT_EQ(testhost::readFile(at("out.wav")), "older file");
 }
 
 TEST_F(Cli, CommandLineMistakesAreUsageErrors) {
@@ -333,7 +318,7 @@ TEST_F(Cli, ProgramsBanksAndPresetsRoundTripThroughThePlugin) {
     EXPECT_NE(list.out.find("\n98  Empty\n"), std::string::npos);
 
     ASSERT_EQ(run({"export-bank", at("factory.tnb")}).exitCode, 0);
-    std::string bank = slurp(at("factory.tnb"));
+    std::string bank = testhost::readFile(at("factory.tnb"));
     EXPECT_EQ(bank.rfind("PELQA Preset Bank\r\n", 0), 0u);
     EXPECT_EQ(std::count(bank.begin(), bank.end(), '\n'), 100);
 
@@ -345,13 +330,13 @@ TEST_F(Cli, ProgramsBanksAndPresetsRoundTripThroughThePlugin) {
     size_t field = lineStart;
     for (int i = 0; i < 6; ++i) field = bank.find(' ', field) + 1;
     bank.replace(field, bank.find(' ', field) - field, "0.125");
-    spit(at("edited.tnb"), bank);
+    testhost::writeFile(at("edited.tnb"), bank);
 
     const Result edited = run({"programs", "--bank", at("edited.tnb")});
     EXPECT_NE(edited.out.find("\n 3  My  Pad\n"), std::string::npos) << edited.out;
     // Loaded through the host interface and read back: the same bytes.
     ASSERT_EQ(run({"export-bank", at("again.tnb"), "--bank", at("edited.tnb")}).exitCode, 0);
-    EXPECT_EQ(slurp(at("again.tnb")), bank);
+    EXPECT_EQ(testhost::readFile(at("again.tnb")), bank);
 
     const Result info = run({"info", "--bank", at("edited.tnb"), "--program", "my  pad"});
     ASSERT_EQ(info.exitCode, 0) << info.err;
@@ -361,7 +346,7 @@ TEST_F(Cli, ProgramsBanksAndPresetsRoundTripThroughThePlugin) {
     EXPECT_NE(info.out.find("Vendor      Tenvik Software"), std::string::npos);
 
     ASSERT_EQ(run({"export-preset", "303 saw bass", at("bass.tnp")}).exitCode, 0);
-    const std::string preset = slurp(at("bass.tnp"));
+    const std::string preset = testhost::readFile(at("bass.tnp"));
     EXPECT_EQ(preset.rfind("PELQA Preset\r\n", 0), 0u);
     EXPECT_EQ(preset.substr(preset.size() - 14), "303 Saw Bass\r\n");
     // A preset goes into the program that plays, name and values.
@@ -376,7 +361,7 @@ TEST_F(Cli, ProgramsBanksAndPresetsRoundTripThroughThePlugin) {
 
 TEST_F(Cli, InterruptedRenderLeavesNoFile) {
     // Twenty minutes of one held note: far longer than the test waits.
-    spit(at("long.mid"),
+    testhost::writeFile(at("long.mid"),
          smfbytes::file(0, 1, {smfbytes::track({0x00, 0x90, 60, 100, 0x92, 0x60, 0x80, 60, 0})}));
     std::vector<std::string> all = {PELQA_CLI_PATH, "render",   at("long.mid"), "-o",
                                     at("long.wav"), "--format", "float"};
