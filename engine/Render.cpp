@@ -79,44 +79,117 @@ inline Sample deliverable(double value) {
     return Sample(0);
 }
 
-// One run of samples [from, to) with a fixed list of voices that may sound.
-// Everything the loop touches besides the voices is a local, so that the
-// compiler keeps it in registers while it stores voice state.
-template <bool Tick, typename Sample>
-PELQA_INLINE void renderRun(Voice* const* list, int32_t count, const BlockValues& block,
-                            const Modulation& mod, double gain, double& fzRef,
-                            int32_t& noiseRef, Sample* left, Sample* right, int32_t from,
-                            int32_t to) {
-    const BlockValues b = block;
-    const Modulation m = mod;
-    double fz = fzRef;
+// A tick sample: every voice, in list order, with its state in the voice,
+// since each of them moves the shared cutoff `fz` on the way.
+template <typename Sample>
+PELQA_INLINE void renderTick(Voice* const* list, int32_t count, const BlockValues& b,
+                             const Modulation& m, double gain, double& fz, int32_t& noiseState,
+                             Sample* left, Sample* right, int32_t pos) {
+    const double noise = nextNoise(noiseState, b.noiseAmp);
+    double out = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        Voice& v = *list[k];
+        if (v.ampEnv > kSoundingLevel) out += voiceStep<true>(v, b, m, noise, fz);
+    }
+    left[pos] = right[pos] = deliverable<Sample>(out * gain);
+}
+
+// Between ticks the voices share nothing but the noise sample and the sum,
+// so each voice runs through the stretch with its state in locals
+// (registers) instead of passing through memory every sample, two voices
+// side by side so that their long chains of dependent arithmetic overlap.
+// The sum of every sample is still built in list order from 0, and a voice
+// is skipped exactly where it would be.
+//
+// The runs below hold no call: a call would make the compiler keep every
+// value in memory (no SSE register survives a call). They stop before a
+// sample in which an oscillator starts a new cycle; that sample is
+// rendered on the voices themselves, with the transcendental calls.
+constexpr int32_t kStretch = 64;  // samples per pass; a stretch between ticks is at most 32
+
+// Out of line, and not packed into vector registers two values at a time:
+// the shuffles that pairing needs cost more than they save here.
+#if defined(__GNUC__) && !defined(__clang__)
+#define PELQA_RUN __attribute__((noinline, optimize("no-tree-slp-vectorize")))
+#elif defined(__GNUC__)
+#define PELQA_RUN __attribute__((noinline))
+#else
+#define PELQA_RUN
+#endif
+
+// Samples [i, n) of one voice, up to the first that starts a cycle; returns
+// where it stopped.
+PELQA_RUN int32_t runOne(Voice& v, double q, const double* noise, double* sum,
+                                         int32_t i, int32_t n) {
+    VoiceLocal l = loadVoice(v);
+    for (; i < n; ++i) {
+        // A voice at or below the sounding level stands still, so it stays there.
+        if (!(l.h.ampEnv > kSoundingLevel)) {
+            i = n;
+            break;
+        }
+        if (!noCycleStarts(l.o1, l.o2)) break;
+        sum[i] += localStep(l, q, noise[i]);
+    }
+    storeVoice(l);
+    return i;
+}
+
+PELQA_RUN int32_t runPair(Voice& first, Voice& second, double q, const double* noise,
+                          double* sum, int32_t i, int32_t n) {
+    VoiceLocal l1 = loadVoice(first);
+    VoiceLocal l2 = loadVoice(second);
+    for (; i < n; ++i) {
+        const bool sounding1 = l1.h.ampEnv > kSoundingLevel;
+        const bool sounding2 = l2.h.ampEnv > kSoundingLevel;
+        if ((sounding1 && !noCycleStarts(l1.o1, l1.o2)) ||
+            (sounding2 && !noCycleStarts(l2.o1, l2.o2)))
+            break;
+        double out = sum[i];
+        if (sounding1) out += localStep(l1, q, noise[i]);
+        if (sounding2) out += localStep(l2, q, noise[i]);
+        sum[i] = out;
+    }
+    storeVoice(l1);
+    storeVoice(l2);
+    return i;
+}
+
+// One sample of up to two voices on their own state, cycle starts included.
+PELQA_INLINE void voiceSample(Voice* const* pair, int32_t count, const BlockValues& b,
+                              const Modulation& m, double noise, double& sum) {
+    double fz = 0;  // untouched between ticks
+    double out = sum;
+    for (int32_t k = 0; k < count; ++k) {
+        Voice& v = *pair[k];
+        if (v.ampEnv > kSoundingLevel) out += voiceStep<false>(v, b, m, noise, fz);
+    }
+    sum = out;
+}
+
+template <typename Sample>
+void renderStretch(Voice* const* list, int32_t count, const BlockValues& b, const Modulation& m,
+                   double gain, int32_t& noiseRef, Sample* left, Sample* right, int32_t from,
+                   int32_t to) {
     int32_t noiseState = noiseRef;
-    if (!Tick && count == 1) {
-        // A lone voice is latency-bound: its chain values stay in registers
-        // through the run instead of passing through memory every sample.
-        Voice& v = *list[0];
-        VoiceChain h = loadChain(v);
-        for (int32_t pos = from; pos < to; ++pos) {
-            const double noise = nextNoise(noiseState, b.noiseAmp);
-            double out = 0;
-            if (h.ampEnv > kSoundingLevel)
-                out += chainStep<false>(v, h, oscillatorSteps(v, b, m), b, m, noise, fz);
-            left[pos] = right[pos] = deliverable<Sample>(out * gain);
+    double noise[kStretch], sum[kStretch];
+    for (int32_t start = from; start < to; start += kStretch) {
+        const int32_t n = to - start < kStretch ? to - start : kStretch;
+        for (int32_t i = 0; i < n; ++i) {
+            noise[i] = nextNoise(noiseState, b.noiseAmp);
+            sum[i] = 0;
         }
-        storeChain(v, h);
-        noiseRef = noiseState;
-        return;
-    }
-    for (int32_t pos = from; pos < to; ++pos) {
-        const double noise = nextNoise(noiseState, b.noiseAmp);
-        double out = 0;
-        for (int32_t k = 0; k < count; ++k) {
-            Voice& v = *list[k];
-            if (v.ampEnv > kSoundingLevel) out += voiceStep<Tick>(v, b, m, noise, fz);
+        for (int32_t k = 0; k < count; k += 2) {
+            const int32_t voices = count - k < 2 ? count - k : 2;
+            for (int32_t i = 0; i < n; ++i) {
+                i = voices == 2 ? runPair(*list[k], *list[k + 1], b.q, noise, sum, i, n)
+                                : runOne(*list[k], b.q, noise, sum, i, n);
+                if (i < n) voiceSample(list + k, voices, b, m, noise[i], sum[i]);
+            }
         }
-        left[pos] = right[pos] = deliverable<Sample>(out * gain);
+        for (int32_t i = 0; i < n; ++i)
+            left[start + i] = right[start + i] = deliverable<Sample>(sum[i] * gain);
     }
-    fzRef = fz;
     noiseRef = noiseState;
 }
 
@@ -163,14 +236,14 @@ public:
         while (pos < to) {
             if (tickCounter <= 0) {
                 tick();
-                renderRun<true>(list, count, b, m, gain, fz, noiseState, left, right, pos, pos + 1);
+                renderTick(list, count, b, m, gain, fz, noiseState, left, right, pos);
                 ++pos;
                 continue;
             }
             int32_t run = to - pos;
             if (run > tickCounter) run = tickCounter;
             tickCounter -= run;
-            renderRun<false>(list, count, b, m, gain, fz, noiseState, left, right, pos, pos + run);
+            renderStretch(list, count, b, m, gain, noiseState, left, right, pos, pos + run);
             pos += run;
         }
     }

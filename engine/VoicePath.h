@@ -210,5 +210,94 @@ PELQA_INLINE double voiceStep(Voice& v, const BlockValues& b, const Modulation& 
     return out;
 }
 
+// One oscillator's state held in locals for a run of samples. A run
+// between two ticks changes only the values the per-sample step changes,
+// plus all of them at a cycle start, which works on the voice itself.
+struct OscLocal {
+    double arg, argMax, argStep, sinA, sinB, sinCoef, dc;
+};
+
+template <int N>
+PELQA_INLINE OscLocal loadOsc(Voice& v) {
+    using O = Osc<N>;
+    return {O::arg(v), O::argMax(v), O::argStep(v), O::sinA(v),
+            O::sinB(v), O::sinCoef(v), O::dc(v)};
+}
+
+template <int N>
+PELQA_INLINE void storeOsc(Voice& v, const OscLocal& o) {
+    using O = Osc<N>;
+    O::arg(v) = o.arg;
+    O::argStep(v) = o.argStep;
+    O::sinA(v) = o.sinA;
+    O::sinB(v) = o.sinB;
+}
+
+// oscillatorStep on the local copy, for a sample where the argument stays
+// above 1 (no cycle starts): the same operations in the same order.
+PELQA_INLINE double oscillatorStepLocal(OscLocal& o) {
+    double x = o.arg + o.argStep;
+    if (__builtin_expect(x > o.argMax, 0)) {
+        x = 2.0 * o.argMax - x;
+        o.argStep = -o.argStep;
+    }
+    o.arg = x;
+    const double s = o.sinCoef * o.sinA - o.sinB;
+    o.sinB = o.sinA;
+    o.sinA = s;
+    return s / x;
+}
+
+// True when neither oscillator starts a new cycle in the voice's next sample.
+PELQA_INLINE bool noCycleStarts(const OscLocal& o1, const OscLocal& o2) {
+    return o1.arg + o1.argStep > 1.0 && o2.arg + o2.argStep > 1.0;
+}
+
+// Everything one voice carries from sample to sample between two ticks,
+// with the values that stay fixed there, as locals.
+struct VoiceLocal {
+    Voice* v;
+    OscLocal o1, o2;
+    VoiceChain h;
+    double coef, ampRate, ampTarget;
+};
+
+PELQA_INLINE VoiceLocal loadVoice(Voice& v) {
+    VoiceLocal l;
+    l.v = &v;
+    l.o1 = loadOsc<1>(v);
+    l.o2 = loadOsc<2>(v);
+    l.h = loadChain(v);
+    l.coef = v.filterCoef;
+    l.ampRate = v.ampRate;
+    l.ampTarget = v.ampTarget;
+    return l;
+}
+
+PELQA_INLINE void storeVoice(const VoiceLocal& l) {
+    storeOsc<1>(*l.v, l.o1);
+    storeOsc<2>(*l.v, l.o2);
+    storeChain(*l.v, l.h);
+}
+
+// One sample of a voice between ticks in which no cycle starts, all of its
+// state in `l`: the operations of voiceStep<false> in the same order.
+PELQA_INLINE double localStep(VoiceLocal& l, double q, double noise) {
+    const double r1 = oscillatorStepLocal(l.o1);
+    const double r2 = oscillatorStepLocal(l.o2);
+    VoiceChain& h = l.h;
+    h.integrator = 0.997 * h.integrator + l.o1.dc + r1 - l.o2.dc - r2;
+    h.ampEnv += l.ampRate * (l.ampTarget - h.ampEnv);
+    const double x = h.integrator + noise;
+    const double c = l.coef;
+    const double low = h.filterLow + c * h.filterBand;
+    double band = h.filterBand - c * (low + q * h.filterBand - x - h.filterPrevIn);
+    band -= kSaturation * band * band * band;
+    h.filterLow = low;
+    h.filterBand = band;
+    h.filterPrevIn = x;
+    return h.ampEnv * low;
+}
+
 // True when every value of the voice is a finite number.
 bool voiceIsFinite(const Voice& v);
