@@ -155,6 +155,28 @@ PELQA_RUN int32_t runPair(Voice& first, Voice& second, double q, const double* n
     return i;
 }
 
+// A lone voice: its chain is the whole critical path, so the noise and the
+// output samples are made in the same loop, which leaves little else
+// between one stretch and the next. Stops before a sample that starts a
+// cycle, with that sample's noise not yet drawn.
+template <typename Sample>
+PELQA_RUN int32_t runLone(Voice& v, double q, double noiseAmp, double gain, int32_t& noiseRef,
+                          Sample* left, Sample* right, int32_t pos, int32_t to) {
+    VoiceLocal l = loadVoice(v);
+    int32_t noiseState = noiseRef;
+    for (; pos < to; ++pos) {
+        const bool sounding = l.h.ampEnv > kSoundingLevel;
+        if (sounding && !noCycleStarts(l.o1, l.o2)) break;
+        const double noise = nextNoise(noiseState, noiseAmp);
+        double out = 0;
+        if (sounding) out += localStep(l, q, noise);
+        left[pos] = right[pos] = deliverable<Sample>(out * gain);
+    }
+    storeVoice(l);
+    noiseRef = noiseState;
+    return pos;
+}
+
 // One sample of up to two voices on their own state, cycle starts included.
 PELQA_INLINE void voiceSample(Voice* const* pair, int32_t count, const BlockValues& b,
                               const Modulation& m, double noise, double& sum) {
@@ -172,6 +194,18 @@ void renderStretch(Voice* const* list, int32_t count, const BlockValues& b, cons
                    double gain, int32_t& noiseRef, Sample* left, Sample* right, int32_t from,
                    int32_t to) {
     int32_t noiseState = noiseRef;
+    if (count == 1) {
+        for (int32_t pos = from; pos < to; ++pos) {
+            pos = runLone(*list[0], b.q, b.noiseAmp, gain, noiseState, left, right, pos, to);
+            if (pos < to) {
+                double out = 0;
+                voiceSample(list, 1, b, m, nextNoise(noiseState, b.noiseAmp), out);
+                left[pos] = right[pos] = deliverable<Sample>(out * gain);
+            }
+        }
+        noiseRef = noiseState;
+        return;
+    }
     double noise[kStretch], sum[kStretch];
     for (int32_t start = from; start < to; start += kStretch) {
         const int32_t n = to - start < kStretch ? to - start : kStretch;
