@@ -102,15 +102,19 @@ PELQA_INLINE void renderTick(Voice* const* list, int32_t count, const BlockValue
 // is skipped exactly where it would be.
 //
 // The runs below hold no call: a call would make the compiler keep every
-// value in memory (no SSE register survives a call). They stop before a
-// sample in which an oscillator starts a new cycle; that sample is
-// rendered on the voices themselves, with the transcendental calls.
+// value in memory (on Linux no SSE register survives a call). They stop
+// before a sample in which an oscillator starts a new cycle; that sample
+// is rendered on the voices themselves, with the transcendental calls.
 constexpr int32_t kStretch = 64;  // samples per pass; a stretch between ticks is at most 32
 
 // Out of line, and not packed into vector registers two values at a time:
-// the shuffles that pairing needs cost more than they save here.
+// the shuffles that pairing needs cost more than they save here. Two
+// voices' state is more than the sixteen SSE registers hold; scheduling
+// with an eye on register pressure spills a little less.
 #if defined(__GNUC__) && !defined(__clang__)
-#define PELQA_RUN __attribute__((noinline, optimize("no-tree-slp-vectorize")))
+#define PELQA_RUN \
+    __attribute__((noinline,                                                  \
+                   optimize("no-tree-slp-vectorize", "schedule-insns", "sched-pressure")))
 #elif defined(__GNUC__)
 #define PELQA_RUN __attribute__((noinline))
 #else
