@@ -101,21 +101,30 @@ struct Osc<2> {
 template <int N>
 double startCycle(Voice& v, double x, double halfPeriod);
 
+// One oscillator sample within a cycle (the new argument x is above 1):
+// fold at the turning point, advance the sine recursion, divide. The one
+// copy of this arithmetic, for the state in a voice and in registers alike.
+PELQA_INLINE double pulseStep(double x, double& arg, double& argStep, double argMax,
+                              double& sinA, double& sinB, double sinCoef) {
+    if (__builtin_expect(x > argMax, 0)) {
+        x = 2.0 * argMax - x;
+        argStep = -argStep;
+    }
+    arg = x;
+    const double s = sinCoef * sinA - sinB;
+    sinB = sinA;
+    sinA = s;
+    return s / x;
+}
+
 // One oscillator sample.
 template <int N>
 PELQA_INLINE double oscillatorStep(Voice& v, double halfPeriod) {
     using O = Osc<N>;
-    double x = O::arg(v) + O::argStep(v);
+    const double x = O::arg(v) + O::argStep(v);
     if (!(x > 1.0)) return startCycle<N>(v, x, halfPeriod);
-    if (x > O::argMax(v)) {
-        x = 2.0 * O::argMax(v) - x;
-        O::argStep(v) = -O::argStep(v);
-    }
-    O::arg(v) = x;
-    const double s = O::sinCoef(v) * O::sinA(v) - O::sinB(v);
-    O::sinB(v) = O::sinA(v);
-    O::sinA(v) = s;
-    return s / x;
+    return pulseStep(x, O::arg(v), O::argStep(v), O::argMax(v), O::sinA(v), O::sinB(v),
+                     O::sinCoef(v));
 }
 
 // The filter coefficient's upper bound, lower the more damping there is.
@@ -142,6 +151,27 @@ PELQA_INLINE void storeChain(Voice& v, const VoiceChain& h) {
     v.filterPrevIn = h.filterPrevIn;
 }
 
+// Integrator and amplitude envelope of one sample; returns the filter's
+// input (the noise is added after the integrator, not stored in it).
+PELQA_INLINE double integrate(VoiceChain& h, double dc1, double r1, double dc2, double r2,
+                              double ampRate, double ampTarget, double noise) {
+    h.integrator = 0.997 * h.integrator + dc1 + r1 - dc2 - r2;
+    h.ampEnv += ampRate * (ampTarget - h.ampEnv);
+    return h.integrator + noise;
+}
+
+// The filter with coefficient c and damping q on input x, its band state
+// soft-limited; returns the voice's output at the envelope's level.
+PELQA_INLINE double filterSample(VoiceChain& h, double c, double q, double x) {
+    const double low = h.filterLow + c * h.filterBand;
+    double band = h.filterBand - c * (low + q * h.filterBand - x - h.filterPrevIn);
+    band -= kSaturation * band * band * band;
+    h.filterLow = low;
+    h.filterBand = band;
+    h.filterPrevIn = x;
+    return h.ampEnv * low;
+}
+
 // The two oscillators' samples of one voice.
 struct OscillatorPair {
     double r1, r2;
@@ -159,10 +189,7 @@ PELQA_INLINE OscillatorPair oscillatorSteps(Voice& v, const BlockValues& b, cons
 template <bool Tick>
 PELQA_INLINE double chainStep(Voice& v, VoiceChain& h, OscillatorPair r, const BlockValues& b,
                               const Modulation& m, double noise, double& fz) {
-    const double r1 = r.r1, r2 = r.r2;
-    h.integrator = 0.997 * h.integrator + v.osc1Dc + r1 - v.osc2Dc - r2;
-    h.ampEnv += v.ampRate * (v.ampTarget - h.ampEnv);
-    const double x = h.integrator + noise;
+    const double x = integrate(h, v.osc1Dc, r.r1, v.osc2Dc, r.r2, v.ampRate, v.ampTarget, noise);
 
     if (Tick) {
         // The attack aims at 2.0, so the sum passes 3.0 only once the level
@@ -188,14 +215,7 @@ PELQA_INLINE double chainStep(Voice& v, VoiceChain& h, OscillatorPair r, const B
     // here on ticks, and the bound only with the block, so between ticks
     // the bound applied when the voice was listed for the run still holds.
     if (Tick) boundFilterCoef(v, b);
-    const double c = v.filterCoef;
-    const double low = h.filterLow + c * h.filterBand;
-    double band = h.filterBand - c * (low + b.q * h.filterBand - x - h.filterPrevIn);
-    band -= kSaturation * band * band * band;
-    h.filterLow = low;
-    h.filterBand = band;
-    h.filterPrevIn = x;
-    return h.ampEnv * low;
+    return filterSample(h, v.filterCoef, b.q, x);
 }
 
 // One sample of one voice, its state wholly in the voice. The chain values
@@ -234,18 +254,9 @@ PELQA_INLINE void storeOsc(Voice& v, const OscLocal& o) {
 }
 
 // oscillatorStep on the local copy, for a sample where the argument stays
-// above 1 (no cycle starts): the same operations in the same order.
+// above 1 (no cycle starts).
 PELQA_INLINE double oscillatorStepLocal(OscLocal& o) {
-    double x = o.arg + o.argStep;
-    if (__builtin_expect(x > o.argMax, 0)) {
-        x = 2.0 * o.argMax - x;
-        o.argStep = -o.argStep;
-    }
-    o.arg = x;
-    const double s = o.sinCoef * o.sinA - o.sinB;
-    o.sinB = o.sinA;
-    o.sinA = s;
-    return s / x;
+    return pulseStep(o.arg + o.argStep, o.arg, o.argStep, o.argMax, o.sinA, o.sinB, o.sinCoef);
 }
 
 // True when neither oscillator starts a new cycle in the voice's next sample.
@@ -285,18 +296,8 @@ PELQA_INLINE void storeVoice(const VoiceLocal& l) {
 PELQA_INLINE double localStep(VoiceLocal& l, double q, double noise) {
     const double r1 = oscillatorStepLocal(l.o1);
     const double r2 = oscillatorStepLocal(l.o2);
-    VoiceChain& h = l.h;
-    h.integrator = 0.997 * h.integrator + l.o1.dc + r1 - l.o2.dc - r2;
-    h.ampEnv += l.ampRate * (l.ampTarget - h.ampEnv);
-    const double x = h.integrator + noise;
-    const double c = l.coef;
-    const double low = h.filterLow + c * h.filterBand;
-    double band = h.filterBand - c * (low + q * h.filterBand - x - h.filterPrevIn);
-    band -= kSaturation * band * band * band;
-    h.filterLow = low;
-    h.filterBand = band;
-    h.filterPrevIn = x;
-    return h.ampEnv * low;
+    const double x = integrate(l.h, l.o1.dc, r1, l.o2.dc, r2, l.ampRate, l.ampTarget, noise);
+    return filterSample(l.h, l.coef, q, x);
 }
 
 // True when every value of the voice is a finite number.
