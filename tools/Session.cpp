@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "presets/BankFile.h"
+#include "presets/FileSystem.h"
 #include "presets/PresetFile.h"
 #include "tools/ToolError.h"
 
@@ -138,34 +139,10 @@ void writeFile(const std::string& path, const std::string& contents) {
     if (path.empty() || path.back() == '/' ||
         (::stat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)))
         fail("it is a folder");
-    const size_t slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string pattern = folder + "/." + file + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) fail(std::strerror(errno));
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    size_t done = 0;
-    int error = 0;
-    while (done < contents.size()) {
-        const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        done += size_t(n);
-    }
-    if (!error && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && !error) error = errno;
-    if (!error && ::rename(pattern.c_str(), path.c_str()) != 0) error = errno;
-    if (error) {
-        ::unlink(pattern.c_str());
-        fail(std::strerror(error));
-    }
+    // The same safe save as the plug-in's own: a new file beside the old one,
+    // put in its place only when everything was written.
+    errno = 0;
+    if (!replaceFileContents(path, contents)) fail(std::strerror(errno ? errno : EIO));
 }
 
 }  // namespace tool
