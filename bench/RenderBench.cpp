@@ -3,6 +3,9 @@
 //   BM_Chord/N/...      a sustained chord of N voices in 512-frame blocks
 //   BM_BaselineOnePole  N independent one-pole filters summed per sample:
 //                       the cheapest loop of the same shape
+//   BM_BaselinePlainLoop/N  the same chord through the engine's own voice
+//                       arithmetic in its plainest form: every sample, every
+//                       voice in turn with its state in memory
 //   BM_BaselineZeros    writing a silent block
 //   BM_SilentBlock      the engine's silence shortcut
 //   BM_SilencedTail     voices whose oscillators went silent while filter
@@ -21,6 +24,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/BlockSetup.h"
 #include "engine/Engine.h"
 #include "plugin/Program.h"
 
@@ -109,6 +113,46 @@ void BM_BaselineOnePole(benchmark::State& state) {
     perVoiceSample(state, voices);
 }
 BENCHMARK(BM_BaselineOnePole)->ArgName("voices")->Arg(1)->Arg(8)->Arg(32);
+
+// The voice arithmetic without the render loop's scheduling: what the
+// engine's speed-ups are measured against. Control ticks every 33 samples
+// as in the engine, with the LFO moving.
+template <typename Sample>
+void plainBlock(Engine& e, const BlockValues& b, Sample* out) {
+    double fz = e.cutoffSmoothed;
+    Modulation m = modulation(e);
+    for (int i = 0; i < kBlock; ++i) {
+        const bool tick = e.tickCounter <= 0;
+        if (tick) {
+            e.tickCounter = 32;
+            e.lfoPhase += e.lfoStep;
+            if (e.lfoPhase > 3.14159265358979323846) e.lfoPhase -= 2 * 3.14159265358979323846;
+            m = modulation(e);
+        } else {
+            --e.tickCounter;
+        }
+        const double noise = nextNoise(e.noiseState, b.noiseAmp);
+        double sum = 0;
+        for (Voice& v : e.voices) {
+            if (!(v.ampEnv > 0.001)) continue;
+            sum += tick ? voiceStep<true>(v, b, m, noise, fz) : voiceStep<false>(v, b, m, noise, fz);
+        }
+        out[i] = static_cast<Sample>(sum * e.outputGain);
+    }
+    e.cutoffSmoothed = fz;
+}
+
+void BM_BaselinePlainLoop(benchmark::State& state) {
+    const int voices = static_cast<int>(state.range(0));
+    ChordEngine chord(voices);
+    const BlockValues b = blockValues(chord.engine);
+    for (auto _ : state) {
+        plainBlock(chord.engine, b, chord.left.data());
+        benchmark::DoNotOptimize(chord.left.data());
+    }
+    perVoiceSample(state, voices);
+}
+BENCHMARK(BM_BaselinePlainLoop)->ArgName("voices")->Arg(1)->Arg(8)->Arg(32);
 
 void BM_BaselineZeros(benchmark::State& state) {
     std::vector<float> left(kBlock), right(kBlock);

@@ -10,11 +10,9 @@
 //     with the voices' control-rate work),
 //   - the end of the block.
 #include <cmath>
-#include <cstring>
 #include <limits>
 
-#include "engine/Engine.h"
-#include "engine/VoicePath.h"
+#include "engine/BlockSetup.h"
 
 #if defined(__SSE__) || defined(__x86_64__) || defined(_M_X64)
 #include <xmmintrin.h>
@@ -48,26 +46,6 @@ private:
     ~DenormalGuard() {}
 #endif
 };
-
-double nextNoise(int32_t& state, double amplitude) {
-    uint32_t s = static_cast<uint32_t>(state);
-    s = s * 196314165u + 907633515u;
-    state = static_cast<int32_t>(s);
-    // 23 random mantissa bits under the exponent of 2.0: uniform in [2, 4).
-    const uint32_t bits = 0x40000000u + (s & 0x7FFFFFu);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return (static_cast<double>(value) - 3.0) * amplitude;
-}
-
-Modulation modulation(const Engine& e) {
-    const double lfo = std::sin(e.lfoPhase);
-    Modulation m;
-    m.cutoffTarget = e.cutoffBase + e.cutoffController + lfo * (e.pressure + e.filterLfoDepth);
-    m.mod1 = 1 + lfo * (e.modWheel + e.osc1ModDepth);
-    m.mod2 = 1 + lfo * (e.modWheel + e.osc2ModDepth);
-    return m;
-}
 
 // Whatever values a host stored, it gets no NaN and no infinity: such a
 // sample (and, in single precision, a finite double too large for a float)
@@ -233,18 +211,7 @@ void renderStretch(Voice* const* list, int32_t count, const BlockValues& b, cons
 
 class BlockRenderer {
 public:
-    explicit BlockRenderer(Engine& engine) : e(engine) {
-        b.noiseAmp = e.noiseLevel;
-        b.periodBend = e.bendPeriodFactor;
-        b.cutoffBend = e.bendRatio;
-        b.glide = e.glideCoef;
-        b.envDepth = e.filterEnvDepth;
-        b.q = e.resonanceController * e.filterDamping;
-        b.coefLimit = 1.97 - 0.85 * b.q;
-        b.ampDecayRate = e.ampDecayRate;
-        b.ampSustainLevel = e.ampSustainLevel;
-        b.filterDecayRate = e.filterDecayRate;
-        b.filterSustainLevel = e.filterSustainLevel;
+    explicit BlockRenderer(Engine& engine) : e(engine), b(blockValues(engine)) {
         gain = e.outputGain;
         fz = e.cutoffSmoothed;
         m = modulation(e);
