@@ -26,6 +26,7 @@
 
 #include "engine/BlockSetup.h"
 #include "engine/Engine.h"
+#include "engine/VoiceRuns.h"
 #include "plugin/Program.h"
 
 namespace {
@@ -77,6 +78,9 @@ void perVoiceSample(benchmark::State& state, int voices) {
 void BM_Chord(benchmark::State& state) {
     const int voices = static_cast<int>(state.range(0));
     const bool asDouble = state.range(1) != 0;
+    chooseVoiceRuns(state.range(2) != 0 ? VoiceRunsChoice::kAnyProcessor
+                                        : VoiceRunsChoice::kFastest);
+    state.SetLabel(voiceRuns().name);
     ChordEngine chord(voices);
     if (chord.engine.activeVoices != voices) state.SkipWithError("chord not sounding");
     for (auto _ : state) {
@@ -86,10 +90,14 @@ void BM_Chord(benchmark::State& state) {
     }
     perVoiceSample(state, voices);
 }
-BENCHMARK(BM_Chord)->ArgNames({"voices", "double"})->ArgsProduct({{1, 8, 32}, {0, 1}});
+// any_cpu:1 runs the voice loops built for any processor where this one
+// has faster ones (the label names the loops used).
+BENCHMARK(BM_Chord)
+    ->ArgNames({"voices", "double", "any_cpu"})
+    ->ArgsProduct({{1, 8, 32}, {0, 1}, {0, 1}});
 
 void BM_ChordCount(benchmark::State& state) { BM_Chord(state); }
-BENCHMARK(BM_ChordCount)->Args({8, 0})->Iterations(100);
+BENCHMARK(BM_ChordCount)->Args({8, 0, 0})->Iterations(100);
 
 // The same loop shape with the least work per voice: one multiply-add per
 // voice and sample, summed in voice order.

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/Engine.h"
 #include "engine/VoicePath.h"
@@ -21,4 +23,14 @@ PELQA_INLINE double nextNoise(int32_t& state, double amplitude) {
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return (static_cast<double>(value) - 3.0) * amplitude;
+}
+
+// Whatever values a host stored, it gets no NaN and no infinity: such a
+// sample (and, in single precision, a finite double too large for a float)
+// is delivered as 0. Normal samples pass unchanged.
+template <typename Sample>
+PELQA_INLINE Sample deliverable(double value) {
+    if (std::fabs(value) <= static_cast<double>(std::numeric_limits<Sample>::max()))
+        return static_cast<Sample>(value);
+    return Sample(0);
 }

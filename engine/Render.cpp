@@ -10,9 +10,9 @@
 //     with the voices' control-rate work),
 //   - the end of the block.
 #include <cmath>
-#include <limits>
 
 #include "engine/BlockSetup.h"
+#include "engine/VoiceRuns.h"
 
 #if defined(__SSE__) || defined(__x86_64__) || defined(_M_X64)
 #include <xmmintrin.h>
@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr double kSoundingLevel = 0.001;
 constexpr int32_t kTickReload = 32;  // a tick when the counter falls below 0: every 33 samples
 
 // Filters, envelopes and the integrator of a voice whose input has gone
@@ -47,16 +46,6 @@ private:
 #endif
 };
 
-// Whatever values a host stored, it gets no NaN and no infinity: such a
-// sample (and, in single precision, a finite double too large for a float)
-// is delivered as 0. Normal samples pass unchanged.
-template <typename Sample>
-inline Sample deliverable(double value) {
-    if (std::fabs(value) <= static_cast<double>(std::numeric_limits<Sample>::max()))
-        return static_cast<Sample>(value);
-    return Sample(0);
-}
-
 // A tick sample: every voice, in list order, with its state in the voice,
 // since each of them moves the shared cutoff `fz` on the way.
 template <typename Sample>
@@ -72,93 +61,6 @@ PELQA_INLINE void renderTick(Voice* const* list, int32_t count, const BlockValue
     left[pos] = right[pos] = deliverable<Sample>(out * gain);
 }
 
-// Between ticks the voices share nothing but the noise sample and the sum,
-// so each voice runs through the stretch with its state in locals
-// (registers) instead of passing through memory every sample, two voices
-// side by side so that their long chains of dependent arithmetic overlap.
-// The sum of every sample is still built in list order from 0, and a voice
-// is skipped exactly where it would be.
-//
-// The runs below hold no call: a call would make the compiler keep every
-// value in memory (on Linux no SSE register survives a call). They stop
-// before a sample in which an oscillator starts a new cycle; that sample
-// is rendered on the voices themselves, with the transcendental calls.
-constexpr int32_t kStretch = 64;  // samples per pass; a stretch between ticks is at most 32
-
-// Out of line, and not packed into vector registers two values at a time:
-// the shuffles that pairing needs cost more than they save here. Two
-// voices' state is more than the sixteen SSE registers hold; scheduling
-// with an eye on register pressure spills a little less.
-#if defined(__GNUC__) && !defined(__clang__)
-#define PELQA_RUN \
-    __attribute__((noinline,                                                  \
-                   optimize("no-tree-slp-vectorize", "schedule-insns", "sched-pressure")))
-#elif defined(__GNUC__)
-#define PELQA_RUN __attribute__((noinline))
-#else
-#define PELQA_RUN
-#endif
-
-// Samples [i, n) of one voice, up to the first that starts a cycle; returns
-// where it stopped.
-PELQA_RUN int32_t runOne(Voice& v, double q, const double* noise, double* sum,
-                                         int32_t i, int32_t n) {
-    VoiceLocal l = loadVoice(v);
-    for (; i < n; ++i) {
-        // A voice at or below the sounding level stands still, so it stays there.
-        if (!(l.h.ampEnv > kSoundingLevel)) {
-            i = n;
-            break;
-        }
-        if (!noCycleStarts(l.o1, l.o2)) break;
-        sum[i] += localStep(l, q, noise[i]);
-    }
-    storeVoice(l);
-    return i;
-}
-
-PELQA_RUN int32_t runPair(Voice& first, Voice& second, double q, const double* noise,
-                          double* sum, int32_t i, int32_t n) {
-    VoiceLocal l1 = loadVoice(first);
-    VoiceLocal l2 = loadVoice(second);
-    for (; i < n; ++i) {
-        const bool sounding1 = l1.h.ampEnv > kSoundingLevel;
-        const bool sounding2 = l2.h.ampEnv > kSoundingLevel;
-        if ((sounding1 && !noCycleStarts(l1.o1, l1.o2)) ||
-            (sounding2 && !noCycleStarts(l2.o1, l2.o2)))
-            break;
-        double out = sum[i];
-        if (sounding1) out += localStep(l1, q, noise[i]);
-        if (sounding2) out += localStep(l2, q, noise[i]);
-        sum[i] = out;
-    }
-    storeVoice(l1);
-    storeVoice(l2);
-    return i;
-}
-
-// A lone voice: its chain is the whole critical path, so the noise and the
-// output samples are made in the same loop, which leaves little else
-// between one stretch and the next. Stops before a sample that starts a
-// cycle, with that sample's noise not yet drawn.
-template <typename Sample>
-PELQA_RUN int32_t runLone(Voice& v, double q, double noiseAmp, double gain, int32_t& noiseRef,
-                          Sample* left, Sample* right, int32_t pos, int32_t to) {
-    VoiceLocal l = loadVoice(v);
-    int32_t noiseState = noiseRef;
-    for (; pos < to; ++pos) {
-        const bool sounding = l.h.ampEnv > kSoundingLevel;
-        if (sounding && !noCycleStarts(l.o1, l.o2)) break;
-        const double noise = nextNoise(noiseState, noiseAmp);
-        double out = 0;
-        if (sounding) out += localStep(l, q, noise);
-        left[pos] = right[pos] = deliverable<Sample>(out * gain);
-    }
-    storeVoice(l);
-    noiseRef = noiseState;
-    return pos;
-}
-
 // One sample of up to two voices on their own state, cycle starts included.
 PELQA_INLINE void voiceSample(Voice* const* pair, int32_t count, const BlockValues& b,
                               const Modulation& m, double noise, double& sum) {
@@ -171,14 +73,20 @@ PELQA_INLINE void voiceSample(Voice* const* pair, int32_t count, const BlockValu
     sum = out;
 }
 
+// Samples between two ticks: the voices run through the stretch with their
+// state in registers (VoiceRuns.h), two at a time, and come back to the
+// voice in memory only for a sample in which one of them starts a cycle.
+constexpr int32_t kStretch = 64;  // samples per pass; a stretch between ticks is at most 32
+
 template <typename Sample>
 void renderStretch(Voice* const* list, int32_t count, const BlockValues& b, const Modulation& m,
                    double gain, int32_t& noiseRef, Sample* left, Sample* right, int32_t from,
                    int32_t to) {
+    const VoiceRuns& runs = voiceRuns();
     int32_t noiseState = noiseRef;
     if (count == 1) {
         for (int32_t pos = from; pos < to; ++pos) {
-            pos = runLone(*list[0], b.q, b.noiseAmp, gain, noiseState, left, right, pos, to);
+            pos = runLone(runs, *list[0], b.q, b.noiseAmp, gain, noiseState, left, right, pos, to);
             if (pos < to) {
                 double out = 0;
                 voiceSample(list, 1, b, m, nextNoise(noiseState, b.noiseAmp), out);
@@ -198,8 +106,8 @@ void renderStretch(Voice* const* list, int32_t count, const BlockValues& b, cons
         for (int32_t k = 0; k < count; k += 2) {
             const int32_t voices = count - k < 2 ? count - k : 2;
             for (int32_t i = 0; i < n; ++i) {
-                i = voices == 2 ? runPair(*list[k], *list[k + 1], b.q, noise, sum, i, n)
-                                : runOne(*list[k], b.q, noise, sum, i, n);
+                i = voices == 2 ? runs.pair(*list[k], *list[k + 1], b.q, noise, sum, i, n)
+                                : runs.one(*list[k], b.q, noise, sum, i, n);
                 if (i < n) voiceSample(list + k, voices, b, m, noise[i], sum[i]);
             }
         }

@@ -33,6 +33,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/Voice.h"
 
 #if defined(__GNUC__)
@@ -46,6 +50,8 @@
 // The soft limit's factor is the single-precision 0.2.
 constexpr double kSaturation = static_cast<double>(0.2f);
 constexpr double kPi = 3.14159265358979323846;
+// A voice whose level is at or below this neither sounds nor changes.
+constexpr double kSoundingLevel = 0.001;
 
 // Values that stay fixed for one rendered block.
 struct BlockValues {
@@ -230,45 +236,77 @@ PELQA_INLINE double voiceStep(Voice& v, const BlockValues& b, const Modulation& 
     return out;
 }
 
-// One oscillator's state held in locals for a run of samples. A run
-// between two ticks changes only the values the per-sample step changes,
-// plus all of them at a cycle start, which works on the voice itself.
-struct OscLocal {
-    double arg, argMax, argStep, sinA, sinB, sinCoef, dc;
+// The two oscillators' state held in locals for a run of samples, side by
+// side in the two lanes of a vector register (lane 0 oscillator 1, lane 1
+// oscillator 2): one vector operation does the same scalar operation for
+// both, with the same result bit for bit, and a single divide serves both.
+// A run between two ticks changes only the values the per-sample step
+// changes; a cycle start works on the voice itself.
+typedef double Lanes __attribute__((vector_size(16)));
+
+struct OscPairLocal {
+    Lanes arg, argMax, argStep, sinA, sinB, sinCoef;
+    double dc1, dc2;
 };
 
-template <int N>
-PELQA_INLINE OscLocal loadOsc(Voice& v) {
-    using O = Osc<N>;
-    return {O::arg(v), O::argMax(v), O::argStep(v), O::sinA(v),
-            O::sinB(v), O::sinCoef(v), O::dc(v)};
+PELQA_INLINE OscPairLocal loadOscillators(const Voice& v) {
+    return {Lanes{v.osc1Arg, v.osc2Arg},       Lanes{v.osc1ArgMax, v.osc2ArgMax},
+            Lanes{v.osc1ArgStep, v.osc2ArgStep}, Lanes{v.osc1SinA, v.osc2SinA},
+            Lanes{v.osc1SinB, v.osc2SinB},     Lanes{v.osc1SinCoef, v.osc2SinCoef},
+            v.osc1Dc,                          v.osc2Dc};
 }
 
-template <int N>
-PELQA_INLINE void storeOsc(Voice& v, const OscLocal& o) {
-    using O = Osc<N>;
-    O::arg(v) = o.arg;
-    O::argStep(v) = o.argStep;
-    O::sinA(v) = o.sinA;
-    O::sinB(v) = o.sinB;
+PELQA_INLINE void storeOscillators(Voice& v, const OscPairLocal& o) {
+    v.osc1Arg = o.arg[0];
+    v.osc2Arg = o.arg[1];
+    v.osc1ArgStep = o.argStep[0];
+    v.osc2ArgStep = o.argStep[1];
+    v.osc1SinA = o.sinA[0];
+    v.osc2SinA = o.sinA[1];
+    v.osc1SinB = o.sinB[0];
+    v.osc2SinB = o.sinB[1];
 }
 
-// oscillatorStep on the local copy, for a sample where the argument stays
-// above 1 (no cycle starts).
-PELQA_INLINE double oscillatorStepLocal(OscLocal& o) {
-    return pulseStep(o.arg + o.argStep, o.arg, o.argStep, o.argMax, o.sinA, o.sinB, o.sinCoef);
+// Which lanes of a are greater than those of b, one bit a lane.
+PELQA_INLINE int laneBits(Lanes a, Lanes b) {
+#if defined(__SSE2__)
+    return _mm_movemask_pd(_mm_cmpgt_pd(a, b));
+#else
+    return (a[0] > b[0] ? 1 : 0) | (a[1] > b[1] ? 2 : 0);
+#endif
 }
+
+// The next argument of both oscillators, before folding.
+PELQA_INLINE Lanes nextArgs(const OscPairLocal& o) { return o.arg + o.argStep; }
 
 // True when neither oscillator starts a new cycle in the voice's next sample.
-PELQA_INLINE bool noCycleStarts(const OscLocal& o1, const OscLocal& o2) {
-    return o1.arg + o1.argStep > 1.0 && o2.arg + o2.argStep > 1.0;
+PELQA_INLINE bool noCycleStarts(const OscPairLocal& o) {
+    return laneBits(nextArgs(o), Lanes{1.0, 1.0}) == 3;
+}
+
+// pulseStep for both oscillators, in a sample where neither starts a cycle.
+PELQA_INLINE Lanes oscillatorStepsLocal(OscPairLocal& o) {
+    Lanes x = nextArgs(o);
+    if (__builtin_expect(laneBits(x, o.argMax) != 0, 0)) {
+        for (int k = 0; k < 2; ++k) {
+            if (x[k] > o.argMax[k]) {
+                x[k] = 2.0 * o.argMax[k] - x[k];
+                o.argStep[k] = -o.argStep[k];
+            }
+        }
+    }
+    o.arg = x;
+    const Lanes s = o.sinCoef * o.sinA - o.sinB;
+    o.sinB = o.sinA;
+    o.sinA = s;
+    return s / x;
 }
 
 // Everything one voice carries from sample to sample between two ticks,
 // with the values that stay fixed there, as locals.
 struct VoiceLocal {
     Voice* v;
-    OscLocal o1, o2;
+    OscPairLocal o;
     VoiceChain h;
     double coef, ampRate, ampTarget;
 };
@@ -276,8 +314,7 @@ struct VoiceLocal {
 PELQA_INLINE VoiceLocal loadVoice(Voice& v) {
     VoiceLocal l;
     l.v = &v;
-    l.o1 = loadOsc<1>(v);
-    l.o2 = loadOsc<2>(v);
+    l.o = loadOscillators(v);
     l.h = loadChain(v);
     l.coef = v.filterCoef;
     l.ampRate = v.ampRate;
@@ -286,17 +323,15 @@ PELQA_INLINE VoiceLocal loadVoice(Voice& v) {
 }
 
 PELQA_INLINE void storeVoice(const VoiceLocal& l) {
-    storeOsc<1>(*l.v, l.o1);
-    storeOsc<2>(*l.v, l.o2);
+    storeOscillators(*l.v, l.o);
     storeChain(*l.v, l.h);
 }
 
 // One sample of a voice between ticks in which no cycle starts, all of its
 // state in `l`: the operations of voiceStep<false> in the same order.
 PELQA_INLINE double localStep(VoiceLocal& l, double q, double noise) {
-    const double r1 = oscillatorStepLocal(l.o1);
-    const double r2 = oscillatorStepLocal(l.o2);
-    const double x = integrate(l.h, l.o1.dc, r1, l.o2.dc, r2, l.ampRate, l.ampTarget, noise);
+    const Lanes r = oscillatorStepsLocal(l.o);
+    const double x = integrate(l.h, l.o.dc1, r[0], l.o.dc2, r[1], l.ampRate, l.ampTarget, noise);
     return filterSample(l.h, l.coef, q, x);
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/VoiceRuns.h"
 #include "plugin/Program.h"
 #include "tests/support/TestHost.h"
 
@@ -216,12 +217,18 @@ TEST(RenderGolden, EveryScenarioRendersTheRecordedBits) {
     GTEST_SKIP() << "hashes recorded with glibc's libm on x86-64";
 #endif
     const bool print = std::getenv("PELQA_PRINT_GOLDEN") != nullptr;
-    for (const Scenario& s : scenarios()) {
-        const Rendered r = play(s);
-        if (print)
-            std::printf("%-30s 0x%016llxull  peak %.4f\n", s.name,
-                        static_cast<unsigned long long>(r.hash), r.peak);
-        EXPECT_GT(r.peak, 0.001) << s.name;
-        EXPECT_EQ(r.hash, s.hash) << s.name;
+    // The loops built for this processor, then those for any processor.
+    for (VoiceRunsChoice choice : {VoiceRunsChoice::kFastest, VoiceRunsChoice::kAnyProcessor}) {
+        chooseVoiceRuns(choice);
+        const char* loops = voiceRuns().name;
+        for (const Scenario& s : scenarios()) {
+            const Rendered r = play(s);
+            if (print)
+                std::printf("%-30s 0x%016llxull  peak %.4f  (%s)\n", s.name,
+                            static_cast<unsigned long long>(r.hash), r.peak, loops);
+            EXPECT_GT(r.peak, 0.001) << s.name << ", " << loops;
+            EXPECT_EQ(r.hash, s.hash) << s.name << ", " << loops;
+        }
     }
+    chooseVoiceRuns(VoiceRunsChoice::kFastest);
 }

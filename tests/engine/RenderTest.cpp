@@ -12,6 +12,7 @@
 
 #include "EngineTestSupport.h"
 #include "engine/Engine.h"
+#include "engine/VoiceRuns.h"
 #include "tests/support/TestHost.h"
 
 namespace {
@@ -127,6 +128,28 @@ TEST(RenderTest, BlockSizeAndSampleFormatDoNotChangeTheSamples) {
         for (int i = 0; i < 4096; ++i)
             ASSERT_EQ(single[i], static_cast<float>(whole[i])) << "sample " << i;
     }
+}
+
+// The voice loops come in a build for any processor and, where the
+// processor has them, one using more registers; both must give the same
+// bits, in pairs, singly and alone (voice 3 dies, voice 0 is left alone).
+TEST(RenderTest, VoiceLoopBuildsGiveTheSameSamples) {
+    auto render = [](VoiceRunsChoice choice, bool lone) {
+        chooseVoiceRuns(choice);
+        Engine e;
+        prepareVoices(e);
+        if (lone) e.voices[3] = e.voices[7] = Voice();
+        std::vector<double> out = renderInBlocks<double>(e, 4096, 512);
+        const std::vector<float> single = renderInBlocks<float>(e, 2048, 100);
+        out.insert(out.end(), single.begin(), single.end());
+        return out;
+    };
+    for (bool lone : {false, true}) {
+        const std::vector<double> fastest = render(VoiceRunsChoice::kFastest, lone);
+        const std::vector<double> any = render(VoiceRunsChoice::kAnyProcessor, lone);
+        EXPECT_EQ(fastest, any) << (lone ? "lone voice" : "three voices");
+    }
+    chooseVoiceRuns(VoiceRunsChoice::kFastest);
 }
 
 // A voice sounding alone takes a loop of its own; it must give the samples

@@ -1,0 +1,157 @@
+#include "engine/VoiceRuns.h"
+
+#include <atomic>
+
+#include "engine/BlockSetup.h"
+
+namespace {
+
+// Between ticks the voices share nothing but the noise sample and the sum,
+// so each voice runs through the stretch with its state in locals
+// (registers) instead of passing through memory every sample, two voices
+// side by side so that their long chains of dependent arithmetic overlap.
+// The sum of every sample is still built in list order, and a voice is
+// skipped exactly where it would be.
+//
+// The loops hold no call: a call would make the compiler keep every value
+// in memory (on Linux no SSE register survives a call). They stop before a
+// sample in which an oscillator starts a new cycle; the caller renders
+// that sample on the voices themselves, with the transcendental calls.
+
+PELQA_INLINE int32_t oneBody(Voice& v, double q, const double* noise, double* sum, int32_t i,
+                             int32_t n) {
+    VoiceLocal l = loadVoice(v);
+    for (; i < n; ++i) {
+        // A voice at or below the sounding level stands still, so it stays there.
+        if (!(l.h.ampEnv > kSoundingLevel)) {
+            i = n;
+            break;
+        }
+        if (!noCycleStarts(l.o)) break;
+        sum[i] += localStep(l, q, noise[i]);
+    }
+    storeVoice(l);
+    return i;
+}
+
+PELQA_INLINE int32_t pairBody(Voice& first, Voice& second, double q, const double* noise,
+                              double* sum, int32_t i, int32_t n) {
+    VoiceLocal l1 = loadVoice(first);
+    VoiceLocal l2 = loadVoice(second);
+    for (; i < n; ++i) {
+        const bool sounding1 = l1.h.ampEnv > kSoundingLevel;
+        const bool sounding2 = l2.h.ampEnv > kSoundingLevel;
+        if ((sounding1 && !noCycleStarts(l1.o)) ||
+            (sounding2 && !noCycleStarts(l2.o)))
+            break;
+        double out = sum[i];
+        if (sounding1) out += localStep(l1, q, noise[i]);
+        if (sounding2) out += localStep(l2, q, noise[i]);
+        sum[i] = out;
+    }
+    storeVoice(l1);
+    storeVoice(l2);
+    return i;
+}
+
+// A lone voice's chain is the whole critical path, so the noise and the
+// output samples are made in the same loop, which leaves little else
+// between one stretch and the next.
+template <typename Sample>
+PELQA_INLINE int32_t loneBody(Voice& v, double q, double noiseAmp, double gain,
+                              int32_t& noiseRef, Sample* left, Sample* right, int32_t pos,
+                              int32_t to) {
+    VoiceLocal l = loadVoice(v);
+    int32_t noiseState = noiseRef;
+    for (; pos < to; ++pos) {
+        const bool sounding = l.h.ampEnv > kSoundingLevel;
+        if (sounding && !noCycleStarts(l.o)) break;
+        const double noise = nextNoise(noiseState, noiseAmp);
+        double out = 0;
+        if (sounding) out += localStep(l, q, noise);
+        left[pos] = right[pos] = deliverable<Sample>(out * gain);
+    }
+    storeVoice(l);
+    noiseRef = noiseState;
+    return pos;
+}
+
+// Out of line, and with no packing of scalar operations left to the
+// compiler: the shuffles its pairing of voices needs cost more than they
+// save (the two oscillators of a voice share vector lanes by design, see
+// VoicePath.h). Two voices' state is more than the sixteen SSE registers
+// hold; scheduling with an eye on register pressure spills a little less
+// there.
+#if defined(__GNUC__) && !defined(__clang__)
+#define PELQA_RUN_OPTIONS \
+    noinline, optimize("no-tree-slp-vectorize", "schedule-insns", "sched-pressure")
+#elif defined(__GNUC__)
+#define PELQA_RUN_OPTIONS noinline
+#endif
+
+// One set of loops compiled with the given attributes.
+#define PELQA_DEFINE_RUNS(Set, attributes, label)                                             \
+    namespace Set {                                                                           \
+    attributes int32_t one(Voice& v, double q, const double* noise, double* sum, int32_t i,  \
+                           int32_t n) {                                                       \
+        return oneBody(v, q, noise, sum, i, n);                                               \
+    }                                                                                         \
+    attributes int32_t pair(Voice& a, Voice& b, double q, const double* noise, double* sum,  \
+                            int32_t i, int32_t n) {                                           \
+        return pairBody(a, b, q, noise, sum, i, n);                                           \
+    }                                                                                         \
+    attributes int32_t loneFloat(Voice& v, double q, double amp, double gain, int32_t& ns,   \
+                                 float* l, float* r, int32_t pos, int32_t to) {               \
+        return loneBody(v, q, amp, gain, ns, l, r, pos, to);                                  \
+    }                                                                                         \
+    attributes int32_t loneDouble(Voice& v, double q, double amp, double gain, int32_t& ns,  \
+                                  double* l, double* r, int32_t pos, int32_t to) {            \
+        return loneBody(v, q, amp, gain, ns, l, r, pos, to);                                  \
+    }                                                                                         \
+    constexpr VoiceRuns runs{one, pair, loneFloat, loneDouble, label};                       \
+    }
+
+#if defined(PELQA_RUN_OPTIONS)
+PELQA_DEFINE_RUNS(anyProcessor, __attribute__((PELQA_RUN_OPTIONS)), "any processor")
+#else
+PELQA_DEFINE_RUNS(anyProcessor, , "any processor")
+#endif
+
+// Scalar instructions only: 128-bit EVEX encodings give the loops
+// registers 16 to 31. No 512-bit operation appears, which on some
+// processors would lower the clock for everything running after it.
+#if defined(PELQA_RUN_OPTIONS) && (defined(__x86_64__) || defined(__i386__))
+#define PELQA_WIDE_RUNS 1
+PELQA_DEFINE_RUNS(wideRegisters,
+                  __attribute__((PELQA_RUN_OPTIONS,
+                                 target("avx512f,avx512vl,prefer-vector-width=128"))),
+                  "32 registers")
+#endif
+
+const VoiceRuns* fastest() {
+#if defined(PELQA_WIDE_RUNS)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl"))
+        return &wideRegisters::runs;
+#endif
+    return &anyProcessor::runs;
+}
+
+std::atomic<const VoiceRuns*> chosen{nullptr};
+
+}  // namespace
+
+const VoiceRuns& voiceRuns() {
+    const VoiceRuns* runs = chosen.load(std::memory_order_relaxed);
+    if (runs == nullptr) {
+        // Threads racing here all find the same answer.
+        runs = fastest();
+        chosen.store(runs, std::memory_order_relaxed);
+    }
+    return *runs;
+}
+
+void chooseVoiceRuns(VoiceRunsChoice choice) {
+    chosen.store(choice == VoiceRunsChoice::kFastest ? fastest() : &anyProcessor::runs,
+                 std::memory_order_relaxed);
+}
