@@ -61,20 +61,20 @@ PELQA_INLINE void renderTick(Voice* const* list, int32_t count, const BlockValue
     left[pos] = right[pos] = deliverable<Sample>(out * gain);
 }
 
-// One sample of up to two voices on their own state, cycle starts included.
-PELQA_INLINE void voiceSample(Voice* const* pair, int32_t count, const BlockValues& b,
+// One sample of a group of voices on their own state, cycle starts included.
+PELQA_INLINE void voiceSample(Voice* const* group, int32_t count, const BlockValues& b,
                               const Modulation& m, double noise, double& sum) {
     double fz = 0;  // untouched between ticks
     double out = sum;
     for (int32_t k = 0; k < count; ++k) {
-        Voice& v = *pair[k];
+        Voice& v = *group[k];
         if (v.ampEnv > kSoundingLevel) out += voiceStep<false>(v, b, m, noise, fz);
     }
     sum = out;
 }
 
 // Samples between two ticks: the voices run through the stretch with their
-// state in registers (VoiceRuns.h), two at a time, and come back to the
+// state in registers (VoiceRuns.h), a few at a time, and come back to the
 // voice in memory only for a sample in which one of them starts a cycle.
 constexpr int32_t kStretch = 64;  // samples per pass; a stretch between ticks is at most 32
 
@@ -103,11 +103,11 @@ void renderStretch(Voice* const* list, int32_t count, const BlockValues& b, cons
             noise[i] = nextNoise(noiseState, b.noiseAmp);
             sum[i] = 0;
         }
-        for (int32_t k = 0; k < count; k += 2) {
-            const int32_t voices = count - k < 2 ? count - k : 2;
+        constexpr int32_t most = VoiceRuns::kMostVoices;
+        for (int32_t k = 0; k < count; k += most) {
+            const int32_t voices = count - k < most ? count - k : most;
             for (int32_t i = 0; i < n; ++i) {
-                i = voices == 2 ? runs.pair(*list[k], *list[k + 1], b.q, noise, sum, i, n)
-                                : runs.one(*list[k], b.q, noise, sum, i, n);
+                i = runs.group[voices - 1](list + k, b.q, noise, sum, i, n);
                 if (i < n) voiceSample(list + k, voices, b, m, noise[i], sum[i]);
             }
         }

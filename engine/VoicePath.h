@@ -108,8 +108,10 @@ template <int N>
 double startCycle(Voice& v, double x, double halfPeriod);
 
 // One oscillator sample within a cycle (the new argument x is above 1):
-// fold at the turning point, advance the sine recursion, divide. The one
-// copy of this arithmetic, for the state in a voice and in registers alike.
+// fold at the turning point, advance the sine recursion, divide. The
+// register loops do the same for both oscillators at once in vector lanes
+// (oscillatorStepsLocal below); the two must stay operation for operation
+// alike, which the render tests check bit for bit.
 PELQA_INLINE double pulseStep(double x, double& arg, double& argStep, double argMax,
                               double& sinA, double& sinB, double sinCoef) {
     if (__builtin_expect(x > argMax, 0)) {

@@ -18,39 +18,37 @@ namespace {
 // sample in which an oscillator starts a new cycle; the caller renders
 // that sample on the voices themselves, with the transcendental calls.
 
-PELQA_INLINE int32_t oneBody(Voice& v, double q, const double* noise, double* sum, int32_t i,
-                             int32_t n) {
-    VoiceLocal l = loadVoice(v);
+// Samples of N voices side by side. Their arrays are unrolled away: every
+// value lives in a register of its own where enough registers exist. Two
+// voices are the most that pays: a third one's state no longer fits even
+// in 32 registers, and its spills cost more than the overlap gains.
+#if defined(__GNUC__)
+#define PELQA_UNROLL _Pragma("GCC unroll 4")
+#else
+#define PELQA_UNROLL
+#endif
+
+template <int N>
+PELQA_INLINE int32_t groupBody(Voice* const* voices, double q, const double* noise,
+                               double* sum, int32_t i, int32_t n) {
+    VoiceLocal l[N];
+    PELQA_UNROLL for (int k = 0; k < N; ++k) l[k] = loadVoice(*voices[k]);
     for (; i < n; ++i) {
         // A voice at or below the sounding level stands still, so it stays there.
-        if (!(l.h.ampEnv > kSoundingLevel)) {
-            i = n;
-            break;
+        bool sounding[N];
+        bool cycleStarts = false;
+        PELQA_UNROLL for (int k = 0; k < N; ++k) {
+            sounding[k] = l[k].h.ampEnv > kSoundingLevel;
+            cycleStarts |= sounding[k] && !noCycleStarts(l[k].o);
         }
-        if (!noCycleStarts(l.o)) break;
-        sum[i] += localStep(l, q, noise[i]);
-    }
-    storeVoice(l);
-    return i;
-}
-
-PELQA_INLINE int32_t pairBody(Voice& first, Voice& second, double q, const double* noise,
-                              double* sum, int32_t i, int32_t n) {
-    VoiceLocal l1 = loadVoice(first);
-    VoiceLocal l2 = loadVoice(second);
-    for (; i < n; ++i) {
-        const bool sounding1 = l1.h.ampEnv > kSoundingLevel;
-        const bool sounding2 = l2.h.ampEnv > kSoundingLevel;
-        if ((sounding1 && !noCycleStarts(l1.o)) ||
-            (sounding2 && !noCycleStarts(l2.o)))
-            break;
+        if (cycleStarts) break;
         double out = sum[i];
-        if (sounding1) out += localStep(l1, q, noise[i]);
-        if (sounding2) out += localStep(l2, q, noise[i]);
+        PELQA_UNROLL for (int k = 0; k < N; ++k) {
+            if (sounding[k]) out += localStep(l[k], q, noise[i]);
+        }
         sum[i] = out;
     }
-    storeVoice(l1);
-    storeVoice(l2);
+    PELQA_UNROLL for (int k = 0; k < N; ++k) storeVoice(l[k]);
     return i;
 }
 
@@ -90,15 +88,15 @@ PELQA_INLINE int32_t loneBody(Voice& v, double q, double noiseAmp, double gain,
 #endif
 
 // One set of loops compiled with the given attributes.
-#define PELQA_DEFINE_RUNS(Set, attributes, label)                                             \
+#define PELQA_DEFINE_RUNS(Set, attributes, label)                                       \
     namespace Set {                                                                           \
-    attributes int32_t one(Voice& v, double q, const double* noise, double* sum, int32_t i,  \
-                           int32_t n) {                                                       \
-        return oneBody(v, q, noise, sum, i, n);                                               \
+    attributes int32_t one(Voice* const* v, double q, const double* noise, double* sum,      \
+                           int32_t i, int32_t n) {                                            \
+        return groupBody<1>(v, q, noise, sum, i, n);                                          \
     }                                                                                         \
-    attributes int32_t pair(Voice& a, Voice& b, double q, const double* noise, double* sum,  \
-                            int32_t i, int32_t n) {                                           \
-        return pairBody(a, b, q, noise, sum, i, n);                                           \
+    attributes int32_t two(Voice* const* v, double q, const double* noise, double* sum,      \
+                           int32_t i, int32_t n) {                                            \
+        return groupBody<2>(v, q, noise, sum, i, n);                                          \
     }                                                                                         \
     attributes int32_t loneFloat(Voice& v, double q, double amp, double gain, int32_t& ns,   \
                                  float* l, float* r, int32_t pos, int32_t to) {               \
@@ -108,7 +106,7 @@ PELQA_INLINE int32_t loneBody(Voice& v, double q, double noiseAmp, double gain,
                                   double* l, double* r, int32_t pos, int32_t to) {            \
         return loneBody(v, q, amp, gain, ns, l, r, pos, to);                                  \
     }                                                                                         \
-    constexpr VoiceRuns runs{one, pair, loneFloat, loneDouble, label};                       \
+    constexpr VoiceRuns runs{{one, two}, loneFloat, loneDouble, label};         \
     }
 
 #if defined(PELQA_RUN_OPTIONS)

@@ -14,12 +14,13 @@
 #include "engine/Voice.h"
 
 struct VoiceRuns {
-    // Samples [i, n) of one voice, or of two side by side, added to sum[i];
-    // they stop before the first sample in which a sounding voice starts an
-    // oscillator cycle and return where they stopped.
-    int32_t (*one)(Voice& v, double q, const double* noise, double* sum, int32_t i, int32_t n);
-    int32_t (*pair)(Voice& first, Voice& second, double q, const double* noise, double* sum,
-                    int32_t i, int32_t n);
+    // Samples [i, n) of k + 1 voices side by side (group[k], at most
+    // kMostVoices), added to sum[i]; they stop before the first sample in
+    // which a sounding voice starts an oscillator cycle and return where
+    // they stopped.
+    static constexpr int32_t kMostVoices = 2;
+    int32_t (*group[kMostVoices])(Voice* const* voices, double q, const double* noise,
+                                  double* sum, int32_t i, int32_t n);
     // A lone voice straight into the output, drawing the noise itself; stops
     // the same way, with that sample's noise not yet drawn.
     int32_t (*loneFloat)(Voice& v, double q, double noiseAmp, double gain, int32_t& noiseState,
