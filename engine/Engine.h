@@ -18,6 +18,16 @@ constexpr int kEventQueueLength = 128;
 constexpr int32_t kEventEnd = 99999999;
 constexpr int kNoProgramChange = -1000;  // midiEvent's answer when no program is selected
 
+// The render loop's working arrays for the samples between two ticks (at
+// most 33): the noise of each sample and the sum of the voices so far.
+// They belong to the engine rather than to the stack, so that blocks of
+// either sample format work on the same addresses and run alike.
+struct RenderScratch {
+    static constexpr int32_t kSamples = 64;
+    double noise[kSamples];
+    double sum[kSamples];
+};
+
 class Engine {
 public:
     Engine();
@@ -75,6 +85,7 @@ public:
     int32_t velocityOff = 0;
     int32_t voiceMode = 0;
     int32_t noiseState = 0;
+    RenderScratch scratch;  // the render loop's alone
 
 private:
     // Note handling helpers (NoteHandling.cpp).

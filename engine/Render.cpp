@@ -76,12 +76,11 @@ PELQA_INLINE void voiceSample(Voice* const* group, int32_t count, const BlockVal
 // Samples between two ticks: the voices run through the stretch with their
 // state in registers (VoiceRuns.h), a few at a time, and come back to the
 // voice in memory only for a sample in which one of them starts a cycle.
-constexpr int32_t kStretch = 64;  // samples per pass; a stretch between ticks is at most 32
-
 template <typename Sample>
 void renderStretch(Voice* const* list, int32_t count, const BlockValues& b, const Modulation& m,
-                   double gain, int32_t& noiseRef, Sample* left, Sample* right, int32_t from,
-                   int32_t to) {
+                   double gain, int32_t& noiseRef, RenderScratch& scratch, Sample* left,
+                   Sample* right, int32_t from, int32_t to) {
+    constexpr int32_t kStretch = RenderScratch::kSamples;
     const VoiceRuns& runs = voiceRuns();
     int32_t noiseState = noiseRef;
     if (count == 1) {
@@ -96,7 +95,8 @@ void renderStretch(Voice* const* list, int32_t count, const BlockValues& b, cons
         noiseRef = noiseState;
         return;
     }
-    double noise[kStretch], sum[kStretch];
+    double* const noise = scratch.noise;
+    double* const sum = scratch.sum;
     for (int32_t start = from; start < to; start += kStretch) {
         const int32_t n = to - start < kStretch ? to - start : kStretch;
         for (int32_t i = 0; i < n; ++i) {
@@ -156,7 +156,8 @@ public:
             int32_t run = to - pos;
             if (run > tickCounter) run = tickCounter;
             tickCounter -= run;
-            renderStretch(list, count, b, m, gain, noiseState, left, right, pos, pos + run);
+            renderStretch(list, count, b, m, gain, noiseState, e.scratch, left, right, pos,
+                          pos + run);
             pos += run;
         }
     }
