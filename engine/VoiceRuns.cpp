@@ -88,25 +88,25 @@ PELQA_INLINE int32_t loneBody(Voice& v, double q, double noiseAmp, double gain,
 #endif
 
 // One set of loops compiled with the given attributes.
-#define PELQA_DEFINE_RUNS(Set, attributes, label)                                       \
-    namespace Set {                                                                           \
+#define PELQA_DEFINE_RUNS(Set, attributes, label)                                            \
+    namespace Set {                                                                          \
     attributes int32_t one(Voice* const* v, double q, const double* noise, double* sum,      \
-                           int32_t i, int32_t n) {                                            \
-        return groupBody<1>(v, q, noise, sum, i, n);                                          \
-    }                                                                                         \
+                           int32_t i, int32_t n) {                                           \
+        return groupBody<1>(v, q, noise, sum, i, n);                                         \
+    }                                                                                        \
     attributes int32_t two(Voice* const* v, double q, const double* noise, double* sum,      \
-                           int32_t i, int32_t n) {                                            \
-        return groupBody<2>(v, q, noise, sum, i, n);                                          \
-    }                                                                                         \
+                           int32_t i, int32_t n) {                                           \
+        return groupBody<2>(v, q, noise, sum, i, n);                                         \
+    }                                                                                        \
     attributes int32_t loneFloat(Voice& v, double q, double amp, double gain, int32_t& ns,   \
-                                 float* l, float* r, int32_t pos, int32_t to) {               \
-        return loneBody(v, q, amp, gain, ns, l, r, pos, to);                                  \
-    }                                                                                         \
+                                 float* l, float* r, int32_t pos, int32_t to) {              \
+        return loneBody(v, q, amp, gain, ns, l, r, pos, to);                                 \
+    }                                                                                        \
     attributes int32_t loneDouble(Voice& v, double q, double amp, double gain, int32_t& ns,  \
-                                  double* l, double* r, int32_t pos, int32_t to) {            \
-        return loneBody(v, q, amp, gain, ns, l, r, pos, to);                                  \
-    }                                                                                         \
-    constexpr VoiceRuns runs{{one, two}, loneFloat, loneDouble, label};         \
+                                  double* l, double* r, int32_t pos, int32_t to) {           \
+        return loneBody(v, q, amp, gain, ns, l, r, pos, to);                                 \
+    }                                                                                        \
+    constexpr VoiceRuns runs{{one, two}, loneFloat, loneDouble, label};                      \
     }
 
 #if defined(PELQA_RUN_OPTIONS)
@@ -115,9 +115,9 @@ PELQA_DEFINE_RUNS(anyProcessor, __attribute__((PELQA_RUN_OPTIONS)), "any process
 PELQA_DEFINE_RUNS(anyProcessor, , "any processor")
 #endif
 
-// Scalar instructions only: 128-bit EVEX encodings give the loops
-// registers 16 to 31. No 512-bit operation appears, which on some
-// processors would lower the clock for everything running after it.
+// 128-bit instructions only: their EVEX encodings give the loops registers
+// 16 to 31. No 512-bit operation appears, which on some processors would
+// lower the clock for everything running after it.
 #if defined(PELQA_RUN_OPTIONS) && (defined(__x86_64__) || defined(__i386__))
 #define PELQA_WIDE_RUNS 1
 PELQA_DEFINE_RUNS(wideRegisters,
