@@ -78,9 +78,11 @@ void perVoiceSample(benchmark::State& state, int voices) {
 void BM_Chord(benchmark::State& state) {
     const int voices = static_cast<int>(state.range(0));
     const bool asDouble = state.range(1) != 0;
-    chooseVoiceRuns(state.range(2) != 0 ? VoiceRunsChoice::kAnyProcessor
-                                        : VoiceRunsChoice::kFastest);
-    state.SetLabel(voiceRuns().name);
+    if (state.range(2) >= voiceRunsBuilds()) {
+        state.SkipWithError("this processor has no such build of the voice loops");
+        return;
+    }
+    state.SetLabel(chooseVoiceRuns(static_cast<int32_t>(state.range(2))));
     ChordEngine chord(voices);
     if (chord.engine.activeVoices != voices) state.SkipWithError("chord not sounding");
     for (auto _ : state) {
@@ -90,11 +92,11 @@ void BM_Chord(benchmark::State& state) {
     }
     perVoiceSample(state, voices);
 }
-// any_cpu:1 runs the voice loops built for any processor where this one
-// has faster ones (the label names the loops used).
+// build:N runs the Nth fastest build of the voice loops this processor
+// runs (0 is what the plug-in uses; the label names it).
 BENCHMARK(BM_Chord)
-    ->ArgNames({"voices", "double", "any_cpu"})
-    ->ArgsProduct({{1, 8, 32}, {0, 1}, {0, 1}});
+    ->ArgNames({"voices", "double", "build"})
+    ->ArgsProduct({{1, 8, 32}, {0, 1}, {0, 1, 2}});
 
 void BM_ChordCount(benchmark::State& state) { BM_Chord(state); }
 BENCHMARK(BM_ChordCount)->Args({8, 0, 0})->Iterations(100);

@@ -115,24 +115,38 @@ PELQA_DEFINE_RUNS(anyProcessor, __attribute__((PELQA_RUN_OPTIONS)), "any process
 PELQA_DEFINE_RUNS(anyProcessor, , "any processor")
 #endif
 
-// 128-bit instructions only: their EVEX encodings give the loops registers
-// 16 to 31. No 512-bit operation appears, which on some processors would
-// lower the clock for everything running after it.
+// Processors with AVX run the same loops in three-operand (VEX) form, which
+// needs fewer copies between registers; those with AVX-512 also get
+// registers 16 to 31 from the EVEX form. Only 128-bit instructions appear:
+// a 512-bit one would lower the clock on some processors for everything
+// running after it. None of these sets enables fused multiply-add.
 #if defined(PELQA_RUN_OPTIONS) && (defined(__x86_64__) || defined(__i386__))
-#define PELQA_WIDE_RUNS 1
+#define PELQA_X86_RUNS 1
+PELQA_DEFINE_RUNS(vexForm,
+                  __attribute__((PELQA_RUN_OPTIONS, target("avx,prefer-vector-width=128"))),
+                  "AVX")
 PELQA_DEFINE_RUNS(wideRegisters,
                   __attribute__((PELQA_RUN_OPTIONS,
                                  target("avx512f,avx512vl,prefer-vector-width=128"))),
-                  "32 registers")
+                  "AVX-512")
 #endif
 
-const VoiceRuns* fastest() {
-#if defined(PELQA_WIDE_RUNS)
+// The builds this processor runs, fastest first.
+struct Builds {
+    const VoiceRuns* list[3];
+    int32_t count = 0;
+};
+
+Builds supported() {
+    Builds b;
+#if defined(PELQA_X86_RUNS)
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl"))
-        return &wideRegisters::runs;
+        b.list[b.count++] = &wideRegisters::runs;
+    if (__builtin_cpu_supports("avx")) b.list[b.count++] = &vexForm::runs;
 #endif
-    return &anyProcessor::runs;
+    b.list[b.count++] = &anyProcessor::runs;
+    return b;
 }
 
 std::atomic<const VoiceRuns*> chosen{nullptr};
@@ -143,13 +157,17 @@ const VoiceRuns& voiceRuns() {
     const VoiceRuns* runs = chosen.load(std::memory_order_relaxed);
     if (runs == nullptr) {
         // Threads racing here all find the same answer.
-        runs = fastest();
+        runs = supported().list[0];
         chosen.store(runs, std::memory_order_relaxed);
     }
     return *runs;
 }
 
-void chooseVoiceRuns(VoiceRunsChoice choice) {
-    chosen.store(choice == VoiceRunsChoice::kFastest ? fastest() : &anyProcessor::runs,
-                 std::memory_order_relaxed);
+int32_t voiceRunsBuilds() { return supported().count; }
+
+const char* chooseVoiceRuns(int32_t build) {
+    const Builds b = supported();
+    const VoiceRuns* runs = build >= 0 && build < b.count ? b.list[build] : b.list[0];
+    chosen.store(runs, std::memory_order_relaxed);
+    return runs->name;
 }

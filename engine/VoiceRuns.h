@@ -1,12 +1,12 @@
 // The voice loops between two ticks, each holding its voices' state in
 // registers from sample to sample (Render.cpp schedules them).
 //
-// Two builds of the same loops exist on x86-64: one for any processor, and
-// one for processors with 32 vector registers (AVX-512), where the state of
-// two voices fits in registers and nothing is spilled to the stack inside
-// the loop. Both execute the same scalar double operations in the same
-// order, so they give the same bits; the choice is made once, from what
-// the processor reports.
+// On x86-64 the same loops are built three times: for any processor, for
+// processors with AVX (three-operand instructions, fewer register copies),
+// and for processors with AVX-512, whose 32 vector registers hold the state
+// of two voices with nothing spilled to the stack inside the loop. All
+// execute the same double operations in the same order, so they give the
+// same bits; the fastest the processor reports is used.
 #pragma once
 
 #include <cstdint>
@@ -34,10 +34,12 @@ struct VoiceRuns {
 // The loops for this processor. Any thread.
 const VoiceRuns& voiceRuns();
 
-// Which loops voiceRuns() answers: the fastest this processor runs (the
-// default), or those for any processor, so that tests can compare both.
-enum class VoiceRunsChoice { kFastest, kAnyProcessor };
-void chooseVoiceRuns(VoiceRunsChoice choice);
+// How many builds of the loops this processor runs; build 0 is the fastest
+// (what voiceRuns() answers by default), the last one runs anywhere.
+int32_t voiceRunsBuilds();
+// Makes voiceRuns() answer the given build, so that tests and benchmarks
+// can compare them (an index out of range chooses build 0); returns its name.
+const char* chooseVoiceRuns(int32_t build);
 
 inline int32_t runLone(const VoiceRuns& runs, Voice& v, double q, double noiseAmp, double gain,
                        int32_t& noiseState, float* left, float* right, int32_t pos, int32_t to) {

@@ -217,10 +217,9 @@ TEST(RenderGolden, EveryScenarioRendersTheRecordedBits) {
     GTEST_SKIP() << "hashes recorded with glibc's libm on x86-64";
 #endif
     const bool print = std::getenv("PELQA_PRINT_GOLDEN") != nullptr;
-    // The loops built for this processor, then those for any processor.
-    for (VoiceRunsChoice choice : {VoiceRunsChoice::kFastest, VoiceRunsChoice::kAnyProcessor}) {
-        chooseVoiceRuns(choice);
-        const char* loops = voiceRuns().name;
+    // Every build of the voice loops this processor runs.
+    for (int32_t build = 0; build < voiceRunsBuilds(); ++build) {
+        const char* loops = chooseVoiceRuns(build);
         for (const Scenario& s : scenarios()) {
             const Rendered r = play(s);
             if (print)
@@ -230,5 +229,5 @@ TEST(RenderGolden, EveryScenarioRendersTheRecordedBits) {
             EXPECT_EQ(r.hash, s.hash) << s.name << ", " << loops;
         }
     }
-    chooseVoiceRuns(VoiceRunsChoice::kFastest);
+    chooseVoiceRuns(0);
 }

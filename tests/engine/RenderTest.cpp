@@ -131,11 +131,12 @@ TEST(RenderTest, BlockSizeAndSampleFormatDoNotChangeTheSamples) {
 }
 
 // The voice loops come in a build for any processor and, where the
-// processor has them, one using more registers; both must give the same
-// bits, in pairs, singly and alone (voice 3 dies, voice 0 is left alone).
+// processor has them, builds using more of its instructions and registers;
+// all must give the same bits, in pairs, singly and alone (voice 3 dies,
+// voice 0 is left alone).
 TEST(RenderTest, VoiceLoopBuildsGiveTheSameSamples) {
-    auto render = [](VoiceRunsChoice choice, bool lone) {
-        chooseVoiceRuns(choice);
+    auto render = [](int32_t build, bool lone) {
+        chooseVoiceRuns(build);
         Engine e;
         prepareVoices(e);
         if (lone) e.voices[3] = e.voices[7] = Voice();
@@ -144,12 +145,14 @@ TEST(RenderTest, VoiceLoopBuildsGiveTheSameSamples) {
         out.insert(out.end(), single.begin(), single.end());
         return out;
     };
+    const int32_t slowest = voiceRunsBuilds() - 1;
     for (bool lone : {false, true}) {
-        const std::vector<double> fastest = render(VoiceRunsChoice::kFastest, lone);
-        const std::vector<double> any = render(VoiceRunsChoice::kAnyProcessor, lone);
-        EXPECT_EQ(fastest, any) << (lone ? "lone voice" : "three voices");
+        const std::vector<double> reference = render(slowest, lone);
+        for (int32_t build = 0; build < slowest; ++build)
+            EXPECT_EQ(render(build, lone), reference)
+                << chooseVoiceRuns(build) << (lone ? ", lone voice" : ", three voices");
     }
-    chooseVoiceRuns(VoiceRunsChoice::kFastest);
+    chooseVoiceRuns(0);
 }
 
 // A voice sounding alone takes a loop of its own; it must give the samples
