@@ -152,7 +152,7 @@ TEST_F(WindowsFiles, CommandsSaveAndLoadThroughWidePaths) {
     for (int p = 0; p < kNumPrograms; ++p) bank.programs[p] = presettest::marked(p, "Bank \xc3\xa9");
     ScriptedDialogs dialogs;
     FileCommands commands(bank, dialogs);
-    const std::string preset = folder + "\\Gl\xc3\xbcck.tnp";
+    const std::string preset = folder + "\\Gl\xc3\xbc" "ck.tnp";
     const std::string bankFile = folder + "\\B\xc3\xa4nke.tnb";
 
     dialogs.answer(preset).answer(preset);
