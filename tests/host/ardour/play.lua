@@ -6,12 +6,18 @@ local folder = os.getenv("PELQA_SESSION_DIR")
 AudioEngine:set_backend("None (Dummy)", "", "")
 assert(create_session(folder, "host-play", 44100), "no session")
 
-local info = ARDOUR.LuaAPI.new_plugin_info("PELQA", ARDOUR.PluginType.LXVST)
-assert(not info:isnil(), "Ardour does not know PELQA")
 local tracks = Session:new_midi_track(ARDOUR.ChanCount(ARDOUR.DataType("midi"), 1),
-	ARDOUR.ChanCount(ARDOUR.DataType("audio"), 2), true, info, nil, nil, 1, "Synth",
-	ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
+	ARDOUR.ChanCount(ARDOUR.DataType("audio"), 2), true, ARDOUR.PluginInfo(), nil, nil, 1,
+	"Synth", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
 local track = tracks:front()
+-- Ardour finishes setting up a new track's ports on threads of its own;
+-- reconfiguring the outputs for an instrument before that is done makes it
+-- register the same port twice and abort (seen with a plug-in that opens
+-- in a few milliseconds), so the instrument goes in a moment later.
+ARDOUR.LuaAPI.usleep(500000)
+local synth = ARDOUR.LuaAPI.new_plugin(Session, "PELQA", ARDOUR.PluginType.LXVST, "")
+assert(not synth:isnil(), "Ardour does not know PELQA")
+track:add_processor_by_index(synth, 0, nil, true)
 print("instrument " .. track:nth_plugin(0):name())
 
 local function loudest(seconds)
