@@ -7,6 +7,7 @@
 // voice 0 alone, and the note members of voices 1..31 form the stack of keys
 // still held behind it, the most recent at voice 1.
 #include <cmath>
+#include <limits>
 
 #include "engine/Engine.h"
 #include "plugin/Program.h"
@@ -114,6 +115,9 @@ void Engine::startNote(int32_t note, int32_t velocity) {
     // Left to right, as every product here: (0.004 * w) * w.
     v.osc1Level = levelTrim * midiVolume * (0.004 * (vel + 64.0) * (vel + 64.0) - 8.0);
     v.osc2Level = v.osc1Level * oscMix;
+    // New levels (and below, for pulse width, a new oscillator 2): the
+    // next cycle starts work their shape out afresh.
+    v.osc1StartHalfPeriod = v.osc2StartHalfPeriod = std::numeric_limits<double>::quiet_NaN();
 
     if (programParam && static_cast<double>(programParam[kParamPwmVibrato]) < 0.5) {
         // Pulse width: start oscillator 2 half a cycle after oscillator 1,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 struct Voice {
     double period = 0;       // half-period of oscillator 1, samples
@@ -25,4 +26,10 @@ struct Voice {
     double osc1Level = 0, osc2Level = 0;
     double targetPeriod = 0;  // half-period of the held note, samples
     int32_t note = 0;         // > 0 key down, 0 free or released, -1 held by the pedal
+    // The half-period and step of each oscillator's last cycle start: a
+    // start with the same half-period finds argMax, step, sinCoef and dc as
+    // that one left them. NaN (never equal) when they must be recomputed.
+    double osc1StartHalfPeriod = std::numeric_limits<double>::quiet_NaN();
+    double osc2StartHalfPeriod = std::numeric_limits<double>::quiet_NaN();
+    double osc1Step = 0, osc2Step = 0;
 };

@@ -2,21 +2,39 @@
 // step is inline in VoicePath.h.
 #include "engine/VoicePath.h"
 
+#include <cstring>
+
+namespace {
+
+// The same bits: a cached shape may be reused only for exactly the same
+// half-period (0.0 and -0.0 give steps of opposite infinities).
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
 template <int N>
 PELQA_COLD double startCycle(Voice& v, double x, double halfPeriod) {
     using O = Osc<N>;
     const double level = O::level(v);
     const double arg = -x;
-    const double m = std::floor(halfPeriod + 0.5) - 0.5;  // half-waves per half-period
-    const double argMax = kPi * m;
-    const double step = argMax / halfPeriod;
+    // The shape of a cycle depends only on its half-period and level. Both
+    // stay the same from one start to the next unless a tick moved the
+    // pitch (glide, vibrato, bend) or a note began, so the last start's
+    // values are mostly still in place and cos need not run again.
+    if (!sameBits(halfPeriod, O::startHalfPeriod(v))) {
+        const double m = std::floor(halfPeriod + 0.5) - 0.5;  // half-waves per half-period
+        const double argMax = kPi * m;
+        O::step(v) = argMax / halfPeriod;
+        O::dc(v) = -0.5 * level / m;
+        O::argMax(v) = argMax;
+        O::sinCoef(v) = 2.0 * std::cos(O::step(v));
+        O::startHalfPeriod(v) = halfPeriod;
+    }
+    const double step = O::step(v);
     O::arg(v) = arg;
-    O::dc(v) = -0.5 * level / m;
-    O::argMax(v) = argMax;
     O::argStep(v) = step;
     O::sinA(v) = level * std::sin(arg);
     O::sinB(v) = level * std::sin(arg - step);
-    O::sinCoef(v) = 2.0 * std::cos(step);
     // Close to the pulse centre sin(a)/a is taken as its limit 1.
     if (arg * arg > 0.1) return O::sinA(v) / arg;
     return level;

@@ -89,6 +89,8 @@ struct Osc<1> {
     static double& sinCoef(Voice& v) { return v.osc1SinCoef; }  // 2 cos(step)
     static double& dc(Voice& v) { return v.osc1Dc; }            // per sample
     static double level(const Voice& v) { return v.osc1Level; }
+    static double& startHalfPeriod(Voice& v) { return v.osc1StartHalfPeriod; }
+    static double& step(Voice& v) { return v.osc1Step; }
 };
 template <>
 struct Osc<2> {
@@ -100,6 +102,8 @@ struct Osc<2> {
     static double& sinCoef(Voice& v) { return v.osc2SinCoef; }
     static double& dc(Voice& v) { return v.osc2Dc; }
     static double level(const Voice& v) { return v.osc2Level; }
+    static double& startHalfPeriod(Voice& v) { return v.osc2StartHalfPeriod; }
+    static double& step(Voice& v) { return v.osc2Step; }
 };
 
 // Begins a new cycle at argument -x with half-period `halfPeriod` samples.

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
+#include "EngineTestSupport.h"
 #include "engine/Engine.h"
 #include "engine/VoicePath.h"
 
@@ -69,6 +71,84 @@ TEST(OscillatorTest, FreshOscillatorStartsACycleAtArgumentMinusOne) {
     EXPECT_EQ(v.osc2Arg, 0.0);
     EXPECT_EQ(oscillatorStep<2>(v, L), 0.0);
     EXPECT_EQ(v.osc2Arg, -1.0);
+}
+
+// A cycle start reuses the shape of the one before when the half-period is
+// bit for bit the same; it must leave exactly the state a start on a fresh
+// oscillator leaves, also right after a different half-period (0.0 and
+// -0.0 differ in their step), and after a note start invalidated the shape.
+TEST(OscillatorTest, RepeatedCycleStartsLeaveTheStateOfAFreshStart) {
+    auto start = [](Voice& v, double halfPeriod) {
+        v.osc1Arg = 0.5;
+        v.osc1ArgStep = -0.7;  // falling towards 1: the next step starts a cycle
+        return oscillatorStep<1>(v, halfPeriod);
+    };
+    // Bit for bit, NaN included (a half-period of 0 gives an infinite step).
+    auto same = [](const Voice& a, const Voice& b) {
+        const double Voice::*fields[] = {&Voice::osc1Arg,  &Voice::osc1ArgStep,
+                                         &Voice::osc1ArgMax, &Voice::osc1Dc,
+                                         &Voice::osc1SinA, &Voice::osc1SinB,
+                                         &Voice::osc1SinCoef};
+        for (auto f : fields)
+            if (std::memcmp(&(a.*f), &(b.*f), sizeof(double)) != 0) return false;
+        return true;
+    };
+    const double halfPeriods[] = {50.3, 50.3, 0.0, -0.0, 7.25, 7.25, 1e6, 50.3};
+    Voice running;
+    running.osc1Level = 0.25;
+    for (double L : halfPeriods) {
+        Voice fresh;
+        fresh.osc1Level = running.osc1Level;
+        const double a = start(running, L), b = start(fresh, L);
+        EXPECT_TRUE(same(running, fresh)) << "half-period " << L;
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "half-period " << L;
+    }
+    // A new level at the same half-period: the note start that sets it
+    // invalidates the shape, and dc follows the new level.
+    running.osc1Level = 0.5;
+    running.osc1StartHalfPeriod = std::nan("");
+    Voice fresh;
+    fresh.osc1Level = 0.5;
+    start(running, 50.3);
+    start(fresh, 50.3);
+    EXPECT_TRUE(same(running, fresh));
+}
+
+// The shape kept between cycle starts carries the oscillator's level; a
+// note started again on the same voice at another velocity must not start
+// its cycles with the old one. The reference forgets the shape before
+// every sample.
+TEST(OscillatorTest, CycleShapeFollowsTheVelocityOfANewNote) {
+    auto play = [](bool forgetShapes) {
+        // Mono (one voice for every note), velocity heard.
+        enginetest::TestEngine t({{kParamMode, 0.51f}, {kParamFilterVelocity, 0.5f}});
+        Engine& e = t.engine;
+        std::vector<double> out;
+        auto run = [&](int frames) {
+            for (int i = 0; i < frames; ++i) {
+                if (forgetShapes)
+                    for (Voice& v : e.voices) v.osc1StartHalfPeriod = v.osc2StartHalfPeriod = NAN;
+                double left, right;
+                e.render(&left, &right, 1);
+                out.push_back(left);
+            }
+        };
+        auto note = [&](unsigned char velocity) {
+            const unsigned char data[3] = {0x90, 60, velocity};
+            e.beginEvents();
+            e.midiEvent(0, data);
+            e.endEvents();
+        };
+        note(127);
+        run(2000);
+        note(0);
+        run(100);
+        note(30);
+        run(3000);
+        EXPECT_GT(std::fabs(out.back()) + std::fabs(out[2500]), 0.0);
+        return out;
+    };
+    EXPECT_EQ(play(false), play(true));
 }
 
 TEST(OscillatorTest, PulsesAreSincsSpacedTwoHalfPeriodsApart) {
