@@ -51,7 +51,9 @@ bool voiceIsFinite(const Voice& v) {
         v.filterLow,  v.filterBand,  v.filterPrevIn, v.integrator, v.ampEnv,       v.ampRate,
         v.ampTarget,  v.filterEnv,   v.filterEnvRate, v.filterEnvTarget, v.osc1Level, v.osc2Level,
         v.targetPeriod};
-    static_assert(sizeof(values) / sizeof(values[0]) == 31, "a voice holds 31 values");
+    // The cycle-shape cache is left out: NaN there means "work it out anew",
+    // and the step it keeps is also in argStep.
+    static_assert(sizeof(values) / sizeof(values[0]) == 31, "a voice holds 31 sound values");
     // x - x is 0 for every finite x and NaN for infinities and NaN; the sum
     // stays 0 only when all are finite.
     double sum = 0;
