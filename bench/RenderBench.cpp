@@ -17,8 +17,10 @@
 // Instructions per voice-sample: BM_ChordCount renders exactly 100 blocks
 // of 512 frames of an 8-voice chord through renderMeasured, so (one line)
 //   valgrind --tool=callgrind --toggle-collect='*renderMeasured*'
-//       bench/pelqa_bench --benchmark_filter=BM_ChordCount
-// collects the instructions of 100 * 512 * 8 voice-samples.
+//       bench/pelqa_bench --benchmark_filter=BM_ChordCount/8/0/0/
+// collects the instructions of 100 * 512 * 8 voice-samples (the last number
+// picks the build of the voice loops as in BM_Chord; valgrind runs the AVX
+// build at most).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -99,7 +101,7 @@ BENCHMARK(BM_Chord)
     ->ArgsProduct({{1, 8, 32}, {0, 1}, {0, 1, 2}});
 
 void BM_ChordCount(benchmark::State& state) { BM_Chord(state); }
-BENCHMARK(BM_ChordCount)->Args({8, 0, 0})->Iterations(100);
+BENCHMARK(BM_ChordCount)->ArgsProduct({{8}, {0}, {0, 1, 2}})->Iterations(100);
 
 // The same loop shape with the least work per voice: one multiply-add per
 // voice and sample, summed in voice order.
