@@ -114,14 +114,19 @@ double startCycle(Voice& v, double x, double halfPeriod);
 // One oscillator sample within a cycle (the new argument x is above 1):
 // fold at the turning point, advance the sine recursion, divide. The
 // register loops do the same for both oscillators at once in vector lanes
-// (oscillatorStepsLocal below); the two must stay operation for operation
-// alike, which the render tests check bit for bit.
-PELQA_INLINE double pulseStep(double x, double& arg, double& argStep, double argMax,
-                              double& sinA, double& sinB, double sinCoef) {
-    if (__builtin_expect(x > argMax, 0)) {
+// (oscillatorStepsLocal below) with the same fold; the two must stay
+// operation for operation alike, which the render tests check bit for bit.
+// Past the turning point the argument folds back and runs down again.
+PELQA_INLINE void foldAtTurn(double& x, double& argStep, double argMax) {
+    if (x > argMax) {
         x = 2.0 * argMax - x;
         argStep = -argStep;
     }
+}
+
+PELQA_INLINE double pulseStep(double x, double& arg, double& argStep, double argMax,
+                              double& sinA, double& sinB, double sinCoef) {
+    if (__builtin_expect(x > argMax, 0)) foldAtTurn(x, argStep, argMax);
     arg = x;
     const double s = sinCoef * sinA - sinB;
     sinB = sinA;
@@ -295,10 +300,10 @@ PELQA_INLINE Lanes oscillatorStepsLocal(OscPairLocal& o) {
     Lanes x = nextArgs(o);
     if (__builtin_expect(laneBits(x, o.argMax) != 0, 0)) {
         for (int k = 0; k < 2; ++k) {
-            if (x[k] > o.argMax[k]) {
-                x[k] = 2.0 * o.argMax[k] - x[k];
-                o.argStep[k] = -o.argStep[k];
-            }
+            double lane = x[k], step = o.argStep[k];
+            foldAtTurn(lane, step, o.argMax[k]);
+            x[k] = lane;
+            o.argStep[k] = step;
         }
     }
     o.arg = x;

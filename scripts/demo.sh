@@ -1,8 +1,8 @@
 #!/bin/sh
-# Builds the plug-in and the command-line tool, then renders the bundled demo song through the plug-in
-# into out/demo.wav. It configures build/ exactly as scripts/test.sh does:
-# options switched off here would stay in build/'s cache and leave the test
-# run without its tests.
+# Builds the plug-in and the command-line tool, then renders the bundled
+# demo song through the plug-in into out/demo.wav. It configures build/
+# exactly as scripts/test.sh does: options switched off here would stay in
+# build/'s cache and leave the test run without its tests.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
