@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/Program.h"
+#include "program/Program.h"
 #include "tools/PluginHost.h"
 
 namespace {

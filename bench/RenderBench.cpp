@@ -29,7 +29,7 @@
 #include "engine/BlockSetup.h"
 #include "engine/Engine.h"
 #include "engine/VoiceRuns.h"
-#include "plugin/Program.h"
+#include "program/Program.h"
 
 namespace {
 

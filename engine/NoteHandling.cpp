@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "engine/Engine.h"
-#include "plugin/Program.h"
+#include "program/Program.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "plugin/EditorFactory.h"
 
-vst::AEffEditor* createEditor(Plugin&, EditorCommands*& commands) {
+vst::AEffEditor* createEditor(vst::AudioEffect&, EditorHost&, EditorCommands*& commands) {
     commands = nullptr;
     return nullptr;
 }

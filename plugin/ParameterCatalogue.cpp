@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "plugin/ParameterTable.h"
+#include "program/ParameterTable.h"
 #include "plugin/Plugin.h"
 
 namespace {

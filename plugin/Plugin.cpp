@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "plugin/EditorFactory.h"
-#include "plugin/FactoryPresets.h"
+#include "program/FactoryPresets.h"
 
 const char kEffectName[] = "PELQA";
 const char kVendorName[] = "Tenvik Software";
@@ -27,7 +27,7 @@ Plugin::Plugin(vst::HostCallback host) : AudioEffectX(host, kNumPrograms, kNumPa
     updateDisplay();
 
     EditorCommands* commands = nullptr;
-    vst::AEffEditor* newEditor = createEditor(*this, commands);
+    vst::AEffEditor* newEditor = createEditor(*this, editorHost(), commands);
     attachEditor(newEditor, commands);
 }
 

@@ -11,7 +11,8 @@
 
 #include "engine/Engine.h"
 #include "plugin/EditorCommands.h"
-#include "plugin/Program.h"
+#include "plugin/EditorHost.h"
+#include "program/Program.h"
 #include "plugin/StateLock.h"
 #include "presets/BankAccess.h"
 #include "vst/AudioEffect.h"
@@ -21,7 +22,7 @@ constexpr int32_t kVendorVersion = 1000;
 extern const char kEffectName[];
 extern const char kVendorName[];
 
-class Plugin : public vst::AudioEffectX, public BankAccess {
+class Plugin : public vst::AudioEffectX, public BankAccess, private EditorHost {
 public:
     explicit Plugin(vst::HostCallback host);
     ~Plugin() override;
@@ -68,10 +69,21 @@ public:
     // Attaches the editor, or detaches it with nulls.
     void attachEditor(vst::AEffEditor* newEditor, EditorCommands* commands);
 
+    // What the editor reads and reports (EditorHost).
+    EditorHost& editorHost() { return *this; }
+
     // For tests and tools that look inside without a host.
     const Engine& engineState() const { return engine; }
 
 private:
+    // EditorHost
+    int32_t currentProgram() override { return getProgram(); }
+    void programName(int32_t index, char* text) override;
+    int32_t activeVoices() override { return getActiveVoices(); }
+    float parameterValue(int32_t index) override { return getParameter(index); }
+    void controlChanged(int32_t tag, float value) override { setParameterAutomated(tag, value); }
+    BankAccess& bank() override { return *this; }
+
     // Each of these expects the state lock to be held.
     void selectProgramLocked(int32_t index);
     void updateEngineLocked();

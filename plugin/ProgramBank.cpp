@@ -61,6 +61,10 @@ bool Plugin::getProgramNameIndexed(int32_t, int32_t index, char* text) {
     return true;
 }
 
+void Plugin::programName(int32_t index, char* text) {
+    if (!getProgramNameIndexed(0, index, text)) text[0] = 0;
+}
+
 void Plugin::fillProgram(int32_t index, const char* name, const float* values) {
     if (index < 0 || index >= kNumPrograms) return;
     StateGuard guard(stateLock);

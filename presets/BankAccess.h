@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "plugin/Program.h"
+#include "program/Program.h"
 
 class BankAccess {
 public:

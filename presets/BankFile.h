@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "plugin/Program.h"
+#include "program/Program.h"
 
 enum class BankReadResult {
     NotBank,  // the first line is not the bank header: nothing changed

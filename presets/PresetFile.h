@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "plugin/Program.h"
+#include "program/Program.h"
 
 extern const char kPresetHeader[];  // "PELQA Preset"
 extern const char kBankHeader[];    // "PELQA Preset Bank"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "plugin/Program.h"
+#include "program/Program.h"
 
 // The 25 values, each followed by one space, then the name, then CR LF.
 // A line break inside a name would split the line and shift every later

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/Program.h"
+#include "program/Program.h"
 #include "tools/CommandLine.h"
 #include "tools/PluginHost.h"
 

@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "plugin/Program.h"
+#include "program/Program.h"
 #include "tests/support/TestHost.h"
 
 namespace {

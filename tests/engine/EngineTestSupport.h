@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/Engine.h"
-#include "plugin/Program.h"
+#include "program/Program.h"
 
 namespace enginetest {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/VoiceRuns.h"
-#include "plugin/Program.h"
+#include "program/Program.h"
 #include "tests/support/TestHost.h"
 
 using namespace vst;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "plugin/FactoryPresets.h"
+#include "program/FactoryPresets.h"
 #include "tests/support/TestHost.h"
 
 using namespace vst;

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "plugin/FactoryPresets.h"
+#include "program/FactoryPresets.h"
 #include "tests/support/TestHost.h"
 
 using namespace vst;

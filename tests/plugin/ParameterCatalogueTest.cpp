@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "plugin/Program.h"
+#include "program/Program.h"
 #include "tests/support/TestHost.h"
 
 using namespace vst;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "plugin/Program.h"
+#include "program/Program.h"
 
 namespace presettest {
 

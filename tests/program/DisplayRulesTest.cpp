@@ -7,8 +7,8 @@
 #include <limits>
 #include <string>
 
-#include "plugin/DisplayRules.h"
-#include "plugin/ParameterTable.h"
+#include "program/DisplayRules.h"
+#include "program/ParameterTable.h"
 
 namespace {
 std::string show(DisplayRule rule, float value) {

@@ -1,7 +1,7 @@
 // The 52 factory sounds written into programs 0 to 51 of a new plug-in.
 #pragma once
 
-#include "plugin/Program.h"
+#include "program/Program.h"
 
 struct FactoryPreset {
     const char* name;  // at most 22 characters

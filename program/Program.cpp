@@ -1,8 +1,8 @@
-#include "plugin/Program.h"
+#include "program/Program.h"
 
 #include <cstring>
 
-#include "plugin/ParameterTable.h"
+#include "program/ParameterTable.h"
 
 Program::Program() {
     for (int i = 0; i < kNumParams; ++i) param[i] = kParameterTable[i].defaultValue;

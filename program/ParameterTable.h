@@ -2,8 +2,8 @@
 // and display rule. Host queries, new programs and the editor read it.
 #pragma once
 
-#include "plugin/DisplayRules.h"
-#include "plugin/Program.h"
+#include "program/DisplayRules.h"
+#include "program/Program.h"
 
 struct ParameterInfo {
     const char* hostName;  // at most 8 characters

@@ -1,4 +1,4 @@
-#include "plugin/FactoryPresets.h"
+#include "program/FactoryPresets.h"
 
 // Columns, in parameter order:
 //  mix  semi fine mode  gRt  gBnd cut  res  fEnv fLfo fVel fAtt fDec fSus fRel

@@ -1,4 +1,4 @@
-#include "plugin/ParameterTable.h"
+#include "program/ParameterTable.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "plugin/DisplayRules.h"
+#include "program/DisplayRules.h"
 
 #include <cmath>
 #include <cstdint>
