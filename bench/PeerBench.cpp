@@ -15,6 +15,7 @@
 
 #include "program/Program.h"
 #include "tools/PluginHost.h"
+#include "vst/EventList.h"
 
 namespace {
 
@@ -31,22 +32,9 @@ struct Chord {
             host.setParameter(kParamAmpDecay, 0.5f);
         }
         host.start(false);
-        midi.resize(voices);
-        list.resize(sizeof(vst::VstEvents) + voices * sizeof(vst::VstEvent*));
-        auto* events = reinterpret_cast<vst::VstEvents*>(list.data());
-        events->numEvents = voices;
-        events->reserved = 0;
-        for (int i = 0; i < voices; ++i) {
-            vst::VstMidiEvent& m = midi[i];
-            m = vst::VstMidiEvent{};
-            m.type = vst::kVstMidiType;
-            m.byteSize = sizeof(vst::VstMidiEvent);
-            m.midiData[0] = char(0x90);
-            m.midiData[1] = char(36 + (i * 7) % 48);  // spread over four octaves
-            m.midiData[2] = char(100);
-            events->events[i] = reinterpret_cast<vst::VstEvent*>(&m);
-        }
-        host.dispatch(vst::effProcessEvents, 0, 0, events);
+        vst::EventList chord(static_cast<size_t>(voices));
+        for (int i = 0; i < voices; ++i) chord.noteOn(0, 36 + (i * 7) % 48);  // four octaves
+        host.dispatch(vst::effProcessEvents, 0, 0, chord.events());
         for (int i = 0; i < 16; ++i) render();  // past the attack
     }
     ~Chord() { host.stop(); }
@@ -57,8 +45,6 @@ struct Chord {
     }
 
     tool::PluginHost host;
-    std::vector<vst::VstMidiEvent> midi;
-    std::vector<unsigned char> list;
     std::vector<float> left = std::vector<float>(kBlock), right = std::vector<float>(kBlock);
     std::vector<float> silence = std::vector<float>(kBlock);
     float* inputPtrs[2] = {silence.data(), silence.data()};

@@ -9,13 +9,29 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <cstring>
 #include <cstdint>
 
+#include "engine/EngineConstants.h"
 #include "engine/Voice.h"
+#include "program/Program.h"
 
-constexpr int kEngineVoices = 32;
 constexpr int kEventQueueLength = 128;
 constexpr int32_t kEventEnd = 99999999;
+
+// One queued note, note-off or pedal release: three consecutive slots of
+// the event queue. Note -1 with velocity 0 releases the pedal; velocity 0
+// releases a note. A frame of kEventEnd ends the queue.
+struct NoteEvent {
+    int32_t frame;     // offset within the next block
+    int32_t note;      // 0..127, or -1
+    int32_t velocity;  // 0..127
+};
+static_assert(sizeof(NoteEvent) == 3 * sizeof(int32_t) && offsetof(NoteEvent, note) == 4 &&
+                  offsetof(NoteEvent, velocity) == 8,
+              "a NoteEvent is exactly three queue slots");
+constexpr int32_t kNoteEventSlots = 3;
 constexpr int kNoProgramChange = -1000;  // midiEvent's answer when no program is selected
 
 // The render loop's working arrays for the samples between two ticks (at
@@ -40,6 +56,9 @@ public:
     // rate. `param` must stay valid until the next update: note starts read
     // the PWM/Vib value from it.
     void update(const float* param, double sampleRate);
+
+    // Note starts read the PWM/Vib value of these values as they stand.
+    void followProgram(const float* param) { programParam = param; }
 
     // Makes the cutoff start at the program's own value instead of gliding.
     void seedCutoff() { cutoffSmoothed = cutoffBase; }
@@ -67,8 +86,13 @@ public:
     int32_t getActiveVoices() const { return publishedVoices.load(std::memory_order_relaxed); }
 
     // --- state, public for tests and the plug-in's own inspection ---
-    Voice voices[kEngineVoices];
+    Voice voices[kMaxVoices];
     int32_t eventQueue[kEventQueueLength];
+    NoteEvent queuedEvent(int32_t slot) const {
+        NoteEvent e;
+        std::memcpy(&e, &eventQueue[slot], sizeof e);
+        return e;
+    }
     int32_t sustain = 0;
     int32_t activeVoices = 0;
     double semitones = 0, cents = 0, basePeriod = 0, osc2Ratio = 0;

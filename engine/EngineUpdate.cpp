@@ -10,12 +10,11 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "program/ParameterCurves.h"
 #include "program/Program.h"
 
 namespace {
 
-constexpr double kSemitoneRatio = 1.059463094359;  // as written, not 2^(1/12)
-constexpr double kPi = 3.14159265358979323846;
 
 // Envelope time constant exp(7.5 v - 5.5) seconds as a one-pole step over
 // `interval` seconds.
@@ -37,7 +36,7 @@ void Engine::update(const float* param, double sampleRate) {
     const auto p = [param](int index) { return static_cast<double>(param[index]); };
     const double t = 1.0 / sampleRate;  // seconds per sample
 
-    voiceMode = truncToInt(7.9 * p(kParamMode));
+    voiceMode = truncToInt(voiceModeNumber(p(kParamMode)));
 
     const float noiseSquared = param[kParamNoise] * param[kParamNoise];
     noiseLevel = 0.06 * static_cast<double>(noiseSquared);
@@ -45,9 +44,8 @@ void Engine::update(const float* param, double sampleRate) {
                 (1.5 - 0.5 * p(kParamResonance));
     oscMix = p(kParamOscMix);
 
-    semitones = std::floor(48.0 * p(kParamSemi)) - 24.0;
-    const double fine = 15.876 * p(kParamFine) - 7.938;
-    cents = 0.1 * std::floor(fine * fine * fine);
+    semitones = semitoneOffset(p(kParamSemi));
+    cents = fineTuneCents(p(kParamFine));
     osc2Ratio = std::pow(kSemitoneRatio, -semitones - 0.01 * cents);  // half-period ratio
     basePeriod = sampleRate * std::pow(kSemitoneRatio, -23.376 - 2.0 * p(kParamTuning) -
                                                            12.0 * std::floor(4.9 * p(kParamOctave)));
@@ -55,7 +53,7 @@ void Engine::update(const float* param, double sampleRate) {
     const double pwm = p(kParamPwmVibrato) - 0.5;
     osc2ModDepth = 0.2 * pwm * pwm;
     osc1ModDepth = p(kParamPwmVibrato) < 0.5 ? 0.0 : osc2ModDepth;  // PWM moves oscillator 2 only
-    lfoStep = std::exp(7.0 * p(kParamLfoRate) - 4.0) * t * kPi * 2.0 * 32.0;  // radians per tick
+    lfoStep = lfoRateHz(p(kParamLfoRate)) * t * kPi * 2.0 * kTickRateSamples;  // radians per tick
 
     cutoffBase = 8.0 * p(kParamCutoff) - 1.5;
     const double openness = 1.0 - p(kParamResonance);
@@ -76,17 +74,16 @@ void Engine::update(const float* param, double sampleRate) {
     ampDecayRate = envelopeRate(t, p(kParamAmpDecay));
     ampSustainLevel = p(kParamAmpSustain);
     ampReleaseRate = p(kParamAmpRelease) < 0.01 ? 0.1 : envelopeRate(t, p(kParamAmpRelease));
-    filterAttackRate = envelopeRate(32.0 * t, p(kParamFilterAttack));
-    filterDecayRate = envelopeRate(32.0 * t, p(kParamFilterDecay));
+    filterAttackRate = envelopeRate(kTickRateSamples * t, p(kParamFilterAttack));
+    filterDecayRate = envelopeRate(kTickRateSamples * t, p(kParamFilterDecay));
     const float sustainSquared = param[kParamFilterSustain] * param[kParamFilterSustain];
     filterSustainLevel = static_cast<double>(sustainSquared);
-    filterReleaseRate = envelopeRate(32.0 * t, p(kParamFilterRelease));
+    filterReleaseRate = envelopeRate(kTickRateSamples * t, p(kParamFilterRelease));
 
     glideCoef = p(kParamGlideRate) < 0.02
                     ? 1.0
-                    : 1.0 - std::exp(-32.0 * t * std::exp(6.0 - 7.0 * p(kParamGlideRate)));
-    const double bend = 6.604 * p(kParamGlideBend) - 3.302;
-    glideBend = bend * bend * bend;  // semitones
+                    : 1.0 - std::exp(-kTickRateSamples * t * std::exp(6.0 - 7.0 * p(kParamGlideRate)));
+    glideBend = glideBendSemitones(p(kParamGlideBend));
 
     const float volumeSquared = param[kParamVolume] * param[kParamVolume];
     outputGain = static_cast<double>(volumeSquared);

@@ -7,6 +7,7 @@
 // write position never passes slot 120, so a later triple overwrites slots
 // 120..122 and the end marker then lands on slot 120.
 #include <cmath>
+#include <cstring>
 
 #include "engine/Engine.h"
 
@@ -27,10 +28,9 @@ void Engine::endEvents() {
 }
 
 void Engine::appendEvent(int32_t deltaFrames, int32_t note, int32_t velocity) {
-    eventQueue[eventWrite] = deltaFrames;
-    eventQueue[eventWrite + 1] = note;
-    eventQueue[eventWrite + 2] = velocity;
-    eventWrite += 3;
+    const NoteEvent event{deltaFrames, note, velocity};
+    std::memcpy(&eventQueue[eventWrite], &event, sizeof event);
+    eventWrite += kNoteEventSlots;
 }
 
 int Engine::midiEvent(int32_t deltaFrames, const unsigned char data[3]) {
@@ -67,7 +67,7 @@ int Engine::midiEvent(int32_t deltaFrames, const unsigned char data[3]) {
         break;
     }
 
-    if (eventWrite > kLastEventSlot) eventWrite -= 3;
+    if (eventWrite > kLastEventSlot) eventWrite -= kNoteEventSlots;
     return program;
 }
 

@@ -17,8 +17,6 @@ namespace {
 constexpr int32_t kModeMono = 4;
 constexpr int32_t kModeGlide = 2;
 constexpr int32_t kModeGlideAlways = 1;
-constexpr double kSemitoneRatio = 1.059463094359;
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kAttackTarget = 2.0;   // an envelope aiming here is in its attack
 constexpr double kStartLift = 0.002;    // lifts a silent voice above the renderer's 0.001
 constexpr double kMinPeriod = 3.0;      // half-period floor, samples
@@ -67,7 +65,7 @@ void Engine::startNote(int32_t note, int32_t velocity) {
         if (!foldPeriod(note, period)) return;
         if (lastNote == 0) lastNote = note;
         if (velocityOff == 1) velocity = 80;
-        for (int k = kEngineVoices - 1; k >= 1; --k) voices[k].note = voices[k - 1].note;
+        for (int k = kMaxVoices - 1; k >= 1; --k) voices[k].note = voices[k - 1].note;
         Voice& v = voices[0];
         v.targetPeriod = period;
         if (!glide) v.period = period;
@@ -83,7 +81,7 @@ void Engine::startNote(int32_t note, int32_t velocity) {
     int heldKeys = 0;
     if (!mono) {
         double best = 100.0;
-        for (int i = 0; i < kEngineVoices; ++i) {
+        for (int i = 0; i < kMaxVoices; ++i) {
             const Voice& v = voices[i];
             if (v.note > 0) ++heldKeys;
             if (v.ampEnv < best && v.ampTarget < kAttackTarget) {
@@ -155,8 +153,8 @@ void Engine::releaseNote(int32_t note) {
         // Return to the most recent key still held, or let voice 0 go. The
         // pedal is not consulted here.
         int k = 1;
-        while (k < kEngineVoices && voices[k].note <= 0) ++k;
-        if (k == kEngineVoices) {
+        while (k < kMaxVoices && voices[k].note <= 0) ++k;
+        if (k == kMaxVoices) {
             releaseVoice(voices[0]);
             return;
         }

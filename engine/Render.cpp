@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int32_t kTickReload = 32;  // a tick when the counter falls below 0: every 33 samples
+constexpr int32_t kTickReload = kTickInterval - 1;  // a tick when the counter runs out
 
 // Filters, envelopes and the integrator of a voice whose input has gone
 // silent decay geometrically into subnormal numbers, which cost up to some
@@ -134,9 +134,9 @@ public:
         // sounding now are the only ones that may sound until the next event.
         // Each of them is processed at the run's first sample, where its
         // filter coefficient gets the block's bound.
-        Voice* list[kEngineVoices];
+        Voice* list[kMaxVoices];
         int32_t count = 0;
-        for (int32_t i = 0; i < kEngineVoices; ++i) {
+        for (int32_t i = 0; i < kMaxVoices; ++i) {
             Voice& v = e.voices[i];
             if (v.ampEnv > kSoundingLevel) {
                 boundFilterCoef(v, b);
@@ -196,8 +196,8 @@ private:
 // never recover on its own. Only voices that took part in the block can
 // have become so. The same holds for the shared cutoff and LFO.
 void endBlock(Engine& e, uint32_t listed) {
-    e.activeVoices = kEngineVoices;
-    for (int32_t i = 0; i < kEngineVoices; ++i) {
+    e.activeVoices = kMaxVoices;
+    for (int32_t i = 0; i < kMaxVoices; ++i) {
         Voice& v = e.voices[i];
         if ((listed >> i & 1u) && !voiceIsFinite(v)) {
             v = Voice();
@@ -234,8 +234,11 @@ void renderBlock(Engine& e, Sample* left, Sample* right, int32_t sampleFrames) {
     int32_t pos = 0;
     // The queue is ended by kEventEnd; the bound on the slot index only
     // guards against a queue that lost its end marker.
-    for (int32_t slot = 0;; slot += 3) {
-        int32_t f = slot + 2 < kEventQueueLength ? queue[slot] : kEventEnd;
+    for (int32_t slot = 0;; slot += kNoteEventSlots) {
+        const NoteEvent event = slot + kNoteEventSlots <= kEventQueueLength
+                                    ? e.queuedEvent(slot)
+                                    : NoteEvent{kEventEnd, 0, 0};
+        int32_t f = event.frame;
         if (f > sampleFrames) f = sampleFrames;
         // An event earlier than the render position (out of order or
         // negative) is played at the position reached: the buffers are
@@ -245,7 +248,7 @@ void renderBlock(Engine& e, Sample* left, Sample* right, int32_t sampleFrames) {
             pos = f;
         }
         if (pos >= sampleFrames) break;
-        e.noteOn(queue[slot + 1], queue[slot + 2]);
+        e.noteOn(event.note, event.velocity);
     }
     renderer.finish();
     endBlock(e, renderer.listedVoices());

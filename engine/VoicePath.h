@@ -37,6 +37,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/EngineConstants.h"
 #include "engine/Voice.h"
 
 #if defined(__GNUC__)
@@ -49,7 +50,6 @@
 
 // The soft limit's factor is the single-precision 0.2.
 constexpr double kSaturation = static_cast<double>(0.2f);
-constexpr double kPi = 3.14159265358979323846;
 // A voice whose level is at or below this neither sounds nor changes.
 constexpr double kSoundingLevel = 0.001;
 

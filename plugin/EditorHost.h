@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "presets/BankAccess.h"
+#include "program/BankAccess.h"
 #include "program/Program.h"
 
 class EditorHost {

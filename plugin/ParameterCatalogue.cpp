@@ -2,50 +2,54 @@
 #include <cmath>
 #include <cstring>
 
-#include "program/ParameterTable.h"
 #include "plugin/Plugin.h"
+#include "program/ParameterTable.h"
 
 namespace {
 bool isParameter(int32_t index) { return index >= 0 && index < kNumParams; }
 }  // namespace
 
+// Automation may arrive on the audio thread: a parameter index stores the
+// value and recomputes the coefficients without waiting for anyone. The
+// command indices come from the editor on the user-interface thread.
 void Plugin::setParameter(int32_t index, float value) {
     if (isParameter(index)) {
-        // Store and recompute as one step: a block sees the change whole.
-        StateGuard guard(stateLock);
-        programs[curProgram].param[index] = value;
-        updateEngineLocked();
+        core.setParameter(index, value);
     } else {
-        switch (index) {
-        case kTagProgramName:
-            if (editorCommands) {
-                char text[kNameFieldLength + 1] = {};
-                editorCommands->getProgramNameText(text);
-                setProgramName(text);
-                updateDisplay();
-            }
-            break;
-        case kTagNextProgram:
-            if (value != 0.0f) nextProgram();  // a NaN counts as pressed
-            break;
-        case kTagPrevProgram:
-            if (value != 0.0f) prevProgram();
-            break;
-        case kTagPresetMenu: {
-            // trunc, kept inside int range so a wild value still wraps.
-            const double entry = std::trunc(static_cast<double>(value));
-            runMenuCommand(entry >= -1e9 && entry <= 1e9 ? static_cast<int32_t>(entry) : -1);
-            break;
-        }
-        default: break;
-        }
-        updateEngine();
+        runCommand(index, value);
+        core.updateEngine();  // whatever the index, as for a parameter
     }
     pushValuesToEditor();
 }
 
-// The file commands run outside the state lock: their dialogs can take as
-// long as the user likes, and the audio thread must not wait for them.
+void Plugin::runCommand(int32_t index, float value) {
+    switch (index) {
+    case kTagProgramName:
+        if (editorCommands) {
+            char text[kNameFieldLength + 1] = {};
+            editorCommands->getProgramNameText(text);
+            core.setProgramName(text);
+            updateDisplay();
+        }
+        break;
+    case kTagNextProgram:
+        if (value != 0.0f) nextProgram();  // a NaN counts as pressed
+        break;
+    case kTagPrevProgram:
+        if (value != 0.0f) prevProgram();
+        break;
+    case kTagPresetMenu: {
+        // trunc, kept inside int range so a wild value still wraps.
+        const double entry = std::trunc(static_cast<double>(value));
+        runMenuCommand(entry >= -1e9 && entry <= 1e9 ? static_cast<int32_t>(entry) : -1);
+        break;
+    }
+    default: break;
+    }
+}
+
+// The file commands' dialogs can take as long as the user likes; they hold
+// nothing the audio thread needs meanwhile.
 void Plugin::runMenuCommand(int32_t entry) {
     switch (entry) {
     case kMenuSavePreset:
@@ -70,21 +74,13 @@ void Plugin::runMenuCommand(int32_t entry) {
     }
 }
 
+// The editor only stores what it is given, so this is safe on any thread.
 void Plugin::pushValuesToEditor() {
     if (!editor) return;
-    float values[kNumParams];
-    {
-        StateGuard guard(stateLock);
-        std::memcpy(values, programs[curProgram].param, sizeof values);
-    }
-    for (int32_t i = 0; i < kNumParams; ++i) editor->setParameter(i, values[i]);
+    for (int32_t i = 0; i < kNumParams; ++i) editor->setParameter(i, core.parameter(i));
 }
 
-float Plugin::getParameter(int32_t index) {
-    if (!isParameter(index)) return 0.0f;
-    StateGuard guard(stateLock);
-    return programs[curProgram].param[index];
-}
+float Plugin::getParameter(int32_t index) { return core.parameter(index); }
 
 void Plugin::getParameterName(int32_t index, char* text) {
     if (!isParameter(index)) return;
@@ -99,6 +95,5 @@ void Plugin::getParameterLabel(int32_t, char* label) {
 
 void Plugin::getParameterDisplay(int32_t index, char* text) {
     if (!isParameter(index)) return;
-    const float value = getParameter(index);
-    kParameterTable[index].display(value, text);
+    kParameterTable[index].display(core.parameter(index), text);
 }

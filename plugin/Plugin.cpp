@@ -8,7 +8,8 @@
 const char kEffectName[] = "PELQA";
 const char kVendorName[] = "Tenvik Software";
 
-Plugin::Plugin(vst::HostCallback host) : AudioEffectX(host, kNumPrograms, kNumParams) {
+Plugin::Plugin(vst::HostCallback host)
+    : AudioEffectX(host, kNumPrograms, kNumParams), synthCore(new Synth), core(*synthCore) {
     setNumInputs(0);
     setNumOutputs(2);
     setUniqueID(kUniqueId);
@@ -16,15 +17,9 @@ Plugin::Plugin(vst::HostCallback host) : AudioEffectX(host, kNumPrograms, kNumPa
     canProcessReplacing();
     canDoubleReplacing();
 
-    programs.reset(new Program[kNumPrograms]);
     for (int i = 0; i < kNumFactoryPresets; ++i)
         fillProgram(i, kFactoryPresets[i].name, kFactoryPresets[i].values);
-
-    {
-        StateGuard guard(stateLock);
-        selectProgramLocked(0);
-    }
-    updateDisplay();
+    setProgram(0);
 
     EditorCommands* commands = nullptr;
     vst::AEffEditor* newEditor = createEditor(*this, editorHost(), commands);
@@ -41,21 +36,13 @@ void Plugin::attachEditor(vst::AEffEditor* newEditor, EditorCommands* commands) 
 void Plugin::suspend() { resetEngine(); }
 
 void Plugin::resume() {
-    {
-        StateGuard guard(stateLock);
-        selectProgramLocked(curProgram);
-    }
+    core.reselectProgram();
     updateDisplay();
 }
 
 void Plugin::setSampleRate(float rate) {
-    StateGuard guard(stateLock);
-    sampleRate = rate;
-}
-
-void Plugin::setBlockSize(int32_t size) {
-    StateGuard guard(stateLock);
-    blockSize = size;
+    AudioEffectX::setSampleRate(rate);
+    core.setSampleRate(static_cast<double>(rate));
 }
 
 bool Plugin::getEffectName(char* name) {
@@ -89,23 +76,10 @@ bool Plugin::getOutputProperties(int32_t index, vst::VstPinProperties* propertie
 
 bool Plugin::canParameterBeAutomated(int32_t index) { return index >= 0 && index < kNumParams; }
 
-void Plugin::resetEngine() {
-    StateGuard guard(stateLock);
-    engine.reset();
-}
+void Plugin::resetEngine() { core.resetEngine(); }
 
-void Plugin::updateEngine() {
-    StateGuard guard(stateLock);
-    updateEngineLocked();
-}
+void Plugin::updateEngine() { core.updateEngine(); }
 
-void Plugin::updateEngineLocked() {
-    engine.update(programs[curProgram].param, static_cast<double>(sampleRate));
-}
+void Plugin::noteOn(int32_t note, int32_t velocity) { core.noteOn(note, velocity); }
 
-void Plugin::noteOn(int32_t note, int32_t velocity) {
-    StateGuard guard(stateLock);
-    engine.noteOn(note, velocity);
-}
-
-int32_t Plugin::getActiveVoices() { return engine.getActiveVoices(); }
+int32_t Plugin::getActiveVoices() { return core.activeVoices(); }

@@ -1,20 +1,24 @@
-// The plug-in object the host creates: identity and capabilities, the bank
-// of 99 programs, the parameter catalogue and the engine.
+// The VST 2.4 plug-in the host creates: identity and capabilities, the
+// parameter catalogue with the editor's command indices, and the host's
+// requests passed on to the synth object, which holds the bank, the
+// parameters and the engine and knows nothing of VST.
 //
 // Its operations live in files by concern: Plugin.cpp (construction,
 // identity), ProgramBank.cpp (programs), ParameterCatalogue.cpp
 // (parameters and commands), PluginAudio.cpp (events and audio).
+//
+// Threads: which calls may come from which thread, and why none of them
+// makes the audio thread wait, is the synth's matter (synth/Synth.h).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-#include "engine/Engine.h"
 #include "plugin/EditorCommands.h"
 #include "plugin/EditorHost.h"
+#include "program/BankAccess.h"
 #include "program/Program.h"
-#include "plugin/StateLock.h"
-#include "presets/BankAccess.h"
+#include "synth/Synth.h"
 #include "vst/AudioEffect.h"
 
 constexpr int32_t kUniqueId = 760438320;  // '-', 'S', '^', '0'
@@ -30,7 +34,6 @@ public:
     void suspend() override;
     void resume() override;
     void setSampleRate(float rate) override;
-    void setBlockSize(int32_t size) override;
     void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;
     void processDoubleReplacing(double** inputs, double** outputs, int32_t sampleFrames) override;
     void setParameter(int32_t index, float value) override;
@@ -56,7 +59,7 @@ public:
     virtual void nextProgram();
     virtual void prevProgram();
     virtual void updateEngine();
-    virtual void noteOn(int32_t note, int32_t velocity);
+    virtual void noteOn(int32_t note, int32_t velocity);  // audio thread
     virtual int32_t getActiveVoices();
 
     // Used while the plug-in is built: overwrites one program, selects nothing.
@@ -72,29 +75,26 @@ public:
     // What the editor reads and reports (EditorHost).
     EditorHost& editorHost() { return *this; }
 
-    // For tests and tools that look inside without a host.
-    const Engine& engineState() const { return engine; }
+    // For tests and tools that look inside without a host's audio thread.
+    Synth& synth() { return core; }
+    const Engine& engineState() { return core.settledEngine(); }
 
 private:
     // EditorHost
-    int32_t currentProgram() override { return getProgram(); }
+    int32_t currentProgram() override { return core.currentProgram(); }
     void programName(int32_t index, char* text) override;
-    int32_t activeVoices() override { return getActiveVoices(); }
-    float parameterValue(int32_t index) override { return getParameter(index); }
+    int32_t activeVoices() override { return core.activeVoices(); }
+    float parameterValue(int32_t index) override { return core.parameter(index); }
     void controlChanged(int32_t tag, float value) override { setParameterAutomated(tag, value); }
     BankAccess& bank() override { return *this; }
 
-    // Each of these expects the state lock to be held.
-    void selectProgramLocked(int32_t index);
-    void updateEngineLocked();
-
-    void pushValuesToEditor();
+    void runCommand(int32_t index, float value);
     void runMenuCommand(int32_t entry);
+    void pushValuesToEditor();
     template <typename Sample>
     void process(Sample** outputs, int32_t sampleFrames);
 
-    std::unique_ptr<Program[]> programs;  // the bank; Threads: under stateLock
-    Engine engine;                        // Threads: under stateLock
-    StateLock stateLock;
+    std::unique_ptr<Synth> synthCore;  // the bank, the parameters and the engine
+    Synth& core;
     EditorCommands* editorCommands = nullptr;  // the editor's, or null
 };

@@ -1,29 +1,23 @@
-// Events and audio. Threads: the host's audio thread. The state lock is
-// held for the whole intake of an event list and for the whole block.
+// Events and audio, passed from the host's records to the synth.
+// Threads: the host's audio thread; nothing here waits (synth/Handover.h).
 #include "plugin/Plugin.h"
 
 int32_t Plugin::processEvents(vst::VstEvents* events) {
+    if (!events) return 1;
     bool programChanged = false;
-    {
-        StateGuard guard(stateLock);
-        engine.beginEvents();
-        const int32_t count = events->numEvents;
-        for (int32_t i = 0; i < count; ++i) {
-            const vst::VstEvent* event = events->events[i];
-            if (!event || event->type != vst::kVstMidiType) continue;
-            const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(event);
-            const unsigned char data[3] = {static_cast<unsigned char>(midi->midiData[0]),
-                                           static_cast<unsigned char>(midi->midiData[1]),
-                                           static_cast<unsigned char>(midi->midiData[2])};
-            const int program = engine.midiEvent(midi->deltaFrames, data);
-            if (program != kNoProgramChange) {
-                selectProgramLocked(program);
-                programChanged = true;
-            }
-        }
-        engine.endEvents();
+    core.beginEvents();
+    const int32_t count = events->numEvents;
+    for (int32_t i = 0; i < count; ++i) {
+        const vst::VstEvent* event = events->events[i];
+        if (!event || event->type != vst::kVstMidiType) continue;
+        const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(event);
+        const unsigned char data[3] = {static_cast<unsigned char>(midi->midiData[0]),
+                                       static_cast<unsigned char>(midi->midiData[1]),
+                                       static_cast<unsigned char>(midi->midiData[2])};
+        programChanged |= core.midiEvent(midi->deltaFrames, data);
     }
-    // Told after the lock is released: a host may call straight back in.
+    core.endEvents();
+    // Told once the list is taken in: a host may call straight back in.
     if (programChanged) updateDisplay();
     return 1;
 }
@@ -31,8 +25,7 @@ int32_t Plugin::processEvents(vst::VstEvents* events) {
 template <typename Sample>
 void Plugin::process(Sample** outputs, int32_t sampleFrames) {
     if (!outputs || !outputs[0] || !outputs[1] || sampleFrames < 0) return;
-    StateGuard guard(stateLock);
-    engine.render(outputs[0], outputs[1], sampleFrames);
+    core.render(outputs[0], outputs[1], sampleFrames);
 }
 
 void Plugin::processReplacing(float**, float** outputs, int32_t sampleFrames) {

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "dialogs/FileDialogs.h"
-#include "presets/BankAccess.h"
+#include "program/BankAccess.h"
 
 extern const char kMessageNotSaved[];        // "The file could not be saved."
 extern const char kMessageNotOpened[];       // "The selected file could not be opened."

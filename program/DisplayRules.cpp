@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "program/ParameterCurves.h"
+
 namespace {
 
 // The rules round a shown quantity to its decimals with a tie going away
@@ -88,28 +90,24 @@ void formatMix(float value, char* text) {
 }
 
 void formatSemitones(float value, char* text) {
-    const double s = std::floor(48.0 * value) - 24.0;
-    compose(text, "", s, 0, true, " st");
+    compose(text, "", semitoneOffset(value), 0, true, " st");
 }
 
 void formatFineTune(float value, char* text) {
-    const double x = 15.876 * value - 7.938;
-    const double c = 0.1 * std::floor(x * x * x);
-    compose(text, "", c, 1, true, " ct");
+    compose(text, "", fineTuneCents(value), 1, true, " ct");
 }
 
 void formatVoiceMode(float value, char* text) {
     static const char* const kModeNames[8] = {"Poly", "Poly",     "P-Legato", "P-Glide",
                                               "Mono", "Mono",     "M-Legato", "M-Glide"};
-    const double n = std::trunc(7.9 * value);
+    const double n = voiceModeNumber(value);
     if (n >= 0.0 && n <= 7.0) copyName(text, kModeNames[static_cast<int>(n)]);
 }
 
 void formatPercent(float value, char* text) { compose(text, "", 100.0 * value, 1, false, ""); }
 
 void formatGlideBend(float value, char* text) {
-    const double y = 6.604 * value - 3.302;
-    compose(text, "", y * y * y, 2, true, " st");
+    compose(text, "", glideBendSemitones(value), 2, true, " st");
 }
 
 void formatBipolar(float value, char* text) {
@@ -124,7 +122,7 @@ void formatVelocity(float value, char* text) {
 }
 
 void formatLfoRate(float value, char* text) {
-    compose(text, "", std::exp(7.0 * value - 4.0), 3, false, " Hz");
+    compose(text, "", lfoRateHz(value), 3, false, " Hz");
 }
 
 void formatPwmVibrato(float value, char* text) {

@@ -58,6 +58,12 @@ enum MenuEntry : int32_t {
     kMenuFirstProgram = 5,
 };
 
+// Program selection wraps rather than clamps: every number above the bank
+// selects the first program, every negative one the last.
+constexpr int32_t wrapProgramIndex(int32_t index) {
+    return index > kNumPrograms - 1 ? 0 : index < 0 ? kNumPrograms - 1 : index;
+}
+
 struct Program {
     Program();
 

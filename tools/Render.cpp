@@ -23,6 +23,7 @@
 #include "tools/ToolError.h"
 #include "tools/WavWriter.h"
 #include "tools/demo/DemoSong.h"
+#include "vst/EventList.h"
 
 namespace tool {
 namespace {
@@ -111,36 +112,28 @@ struct Buffers {
         // Never hand out a null array, even for a plug-in without inputs.
         floatInPtr.push_back(nullptr);
         doubleInPtr.push_back(nullptr);
-        midi.resize(maxEvents);
-        list.resize(sizeof(vst::VstEvents) + maxEvents * sizeof(vst::VstEvent*));
+        list = std::make_unique<vst::EventList>(maxEvents);
         left.resize(n);
         right.resize(n);
     }
 
     vst::VstEvents* events(const render::Block& block) {
-        auto* l = reinterpret_cast<vst::VstEvents*>(list.data());
-        l->numEvents = int32_t(block.count);
-        l->reserved = 0;
+        list->clear();
         for (size_t k = 0; k < block.count; ++k) {
             const render::TimedEvent& e = block.events[k];
-            vst::VstMidiEvent& m = midi[k];
-            m = vst::VstMidiEvent{};
-            m.type = vst::kVstMidiType;
-            m.byteSize = int32_t(sizeof(vst::VstMidiEvent));
-            m.deltaFrames = int32_t(std::max<int64_t>(0, e.frame - block.start));
-            m.flags = 1;  // kVstMidiEventIsRealtime: played as it comes
-            for (int b = 0; b < 3; ++b) m.midiData[b] = char(b < e.size ? e.data[b] : 0);
-            l->events[k] = reinterpret_cast<vst::VstEvent*>(&m);
+            const auto byte = [&e](int b) { return static_cast<unsigned char>(b < e.size ? e.data[b] : 0); };
+            // Flag 1, kVstMidiEventIsRealtime: played as it comes.
+            list->add(int32_t(std::max<int64_t>(0, e.frame - block.start)), byte(0), byte(1),
+                      byte(2), 1);
         }
-        return l;
+        return list->events();
     }
 
     std::vector<std::vector<float>> floatIn, floatOut;
     std::vector<std::vector<double>> doubleIn, doubleOut;
     std::vector<float*> floatInPtr, floatOutPtr;
     std::vector<double*> doubleInPtr, doubleOutPtr;
-    std::vector<vst::VstMidiEvent> midi;
-    std::vector<unsigned char> list;
+    std::unique_ptr<vst::EventList> list;
     std::vector<double> left, right;  // what goes to the file
 };
 

@@ -11,7 +11,6 @@
 namespace enginetest {
 
 constexpr double kRate = 44100.0;
-constexpr double kPi = 3.14159265358979323846;
 
 // An engine after reset and update with the default program, changed by
 // the given (parameter, value) pairs.

@@ -9,7 +9,6 @@
 
 #include "tests/engine/EngineTestSupport.h"
 
-using enginetest::kPi;
 using enginetest::kRate;
 using enginetest::TestEngine;
 
@@ -55,8 +54,8 @@ TEST(NoteHandling, PolyTakesFreeVoicesInOrderWithTheirDetune) {
 TEST(NoteHandling, PolyStealsTheQuietestVoiceNotInAttack) {
     TestEngine t;
     Engine& e = t.engine;
-    for (int i = 0; i < kEngineVoices; ++i) e.noteOn(40 + i, 100);
-    for (int i = 0; i < kEngineVoices; ++i) e.voices[i].ampEnv = 0.5;
+    for (int i = 0; i < kMaxVoices; ++i) e.noteOn(40 + i, 100);
+    for (int i = 0; i < kMaxVoices; ++i) e.voices[i].ampEnv = 0.5;
 
     // Every voice attacks: voice 0 goes on from its present level.
     e.noteOn(90, 100);
@@ -132,7 +131,7 @@ TEST(NoteHandling, ReleaseOfNoteZeroReachesEveryFreeVoice) {
     e.noteOn(0, 0);
     EXPECT_EQ(e.voices[0].note, 60);
     EXPECT_TRUE(inAttack(e.voices[0]));
-    for (int i = 1; i < kEngineVoices; ++i) EXPECT_EQ(e.voices[i].ampRate, e.ampReleaseRate);
+    for (int i = 1; i < kMaxVoices; ++i) EXPECT_EQ(e.voices[i].ampRate, e.ampReleaseRate);
 }
 
 TEST(NoteHandling, GlideStartsFromTheLastNoteShiftedByTheBend) {

@@ -5,7 +5,6 @@
 
 #include "tests/engine/EngineTestSupport.h"
 
-using enginetest::kPi;
 using enginetest::kRate;
 using enginetest::TestEngine;
 

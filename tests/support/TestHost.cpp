@@ -69,27 +69,4 @@ std::vector<double> Instance::renderDouble(int frames) {
     return left;
 }
 
-MidiList& MidiList::add(int32_t deltaFrames, unsigned char status, unsigned char data1,
-                        unsigned char data2) {
-    vst::VstMidiEvent e{};
-    e.type = vst::kVstMidiType;
-    e.byteSize = sizeof(vst::VstMidiEvent);
-    e.deltaFrames = deltaFrames;
-    e.midiData[0] = static_cast<char>(status);
-    e.midiData[1] = static_cast<char>(data1);
-    e.midiData[2] = static_cast<char>(data2);
-    midi.push_back(e);
-    return *this;
-}
-
-vst::VstEvents* MidiList::events() {
-    const size_t pointers = midi.size() < 2 ? 2 : midi.size();
-    storage.assign(sizeof(vst::VstEvents) + pointers * sizeof(vst::VstEvent*), 0);
-    auto* list = reinterpret_cast<vst::VstEvents*>(storage.data());
-    list->numEvents = static_cast<int32_t>(midi.size());
-    for (size_t i = 0; i < midi.size(); ++i)
-        list->events[i] = reinterpret_cast<vst::VstEvent*>(&midi[i]);
-    return list;
-}
-
 }  // namespace testhost

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "vst/EventList.h"
 #include "vst/VstAbi.h"
 
 extern "C" vst::AEffect* VSTPluginMain(vst::HostCallback host);
@@ -56,11 +57,14 @@ private:
     vst::AEffect* fx;
 };
 
-// A host event list with its own storage.
+// A host event list with its own storage, written as a chain of calls.
 class MidiList {
 public:
     MidiList& add(int32_t deltaFrames, unsigned char status, unsigned char data1,
-                  unsigned char data2 = 0);
+                  unsigned char data2 = 0) {
+        list.add(deltaFrames, status, data1, data2);
+        return *this;
+    }
     MidiList& noteOn(int32_t offset, int note, int velocity = 100) {
         return add(offset, 0x90, static_cast<unsigned char>(note),
                    static_cast<unsigned char>(velocity));
@@ -69,12 +73,11 @@ public:
         return add(offset, 0x80, static_cast<unsigned char>(note), 0);
     }
     // Valid until the list is changed again.
-    vst::VstEvents* events();
+    vst::VstEvents* events() { return list.events(); }
     void sendTo(Instance& instance) { instance.dispatch(vst::effProcessEvents, 0, 0, events()); }
 
 private:
-    std::vector<vst::VstMidiEvent> midi;
-    std::vector<unsigned char> storage;
+    vst::EventList list{256};  // more than any test sends in one block
 };
 
 }  // namespace testhost
