@@ -30,3 +30,5 @@ struct ArtworkSet {
     cairo_surface_t* menuInactive;
 };
 cairo_surface_t* drawPreview(const ArtworkSet& art, bool showLayout);
+// Knob images 0, 25, 50, 75 and 100 side by side, four times enlarged.
+cairo_surface_t* drawKnobSheet(cairo_surface_t* knob);

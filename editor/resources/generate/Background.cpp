@@ -1,6 +1,8 @@
 // The editor's background: logo and red rule, section titles, knob
 // captions, and the display panel in its bezel with the maker's name.
 // Nothing is printed in a knob's square or in its tooltip box.
+#include <cstdio>
+
 #include "Artwork.h"
 #include "Layout.h"
 #include "Paint.h"
@@ -12,6 +14,9 @@ namespace {
 constexpr char kLogoText[] = "PELQA";
 constexpr char kTagline[] = "32-VOICE SUBTRACTIVE SYNTHESIZER";
 constexpr char kMaker[] = "Tenvik Software";
+constexpr double kCaptionSpacing = 0.3;
+// Neighbouring captions must stay apart by at least this much.
+constexpr double kCaptionMinGap = 7.0;
 
 void drawLogo(cairo_t* cr) {
     const layout::Rect& r = layout::kLogo;
@@ -69,7 +74,7 @@ void drawSectionTitle(cairo_t* cr, const layout::Section& s) {
 
 void drawCaption(cairo_t* cr, const layout::KnobPlace& k) {
     selectFont(cr, sizeForCapHeight(cr, 7.0, true), true);
-    const double spacing = 0.5;
+    const double spacing = kCaptionSpacing;
     // Capitals fill rows top+65 .. top+71 of the 9 rows under the knob.
     const double baseline = k.top + layout::kKnobSize + 8.0;
     const double centre = k.left + layout::kKnobSize / 2.0;
@@ -77,6 +82,22 @@ void drawCaption(cairo_t* cr, const layout::KnobPlace& k) {
     drawText(cr, k.caption, centre + 0.6, baseline + 0.6, Align::kCenter, spacing);
     setColor(cr, palette::kCaption);
     drawText(cr, k.caption, centre, baseline, Align::kCenter, spacing);
+}
+
+// Says so when a caption comes too close to its neighbour in the row, as a
+// longer caption or a larger font could make it.
+void checkCaptionGaps(cairo_t* cr) {
+    selectFont(cr, sizeForCapHeight(cr, 7.0, true), true);
+    for (int i = 1; i < layout::kKnobCount; ++i) {
+        const layout::KnobPlace& a = layout::kKnobs[i - 1];
+        const layout::KnobPlace& b = layout::kKnobs[i];
+        if (a.top != b.top) continue;
+        const double gap = (b.left - a.left) - (textWidth(cr, a.caption, kCaptionSpacing) +
+                                                textWidth(cr, b.caption, kCaptionSpacing)) / 2.0;
+        if (gap < kCaptionMinGap)
+            std::fprintf(stderr, "warning: captions %s and %s only %.1f px apart\n", a.caption,
+                         b.caption, gap);
+    }
 }
 
 // Engraved vertical line between the left and right halves of a row.
@@ -148,6 +169,7 @@ cairo_surface_t* drawBackground() {
     drawLogo(cr);
     for (const layout::Section& s : layout::kSections) drawSectionTitle(cr, s);
     for (const layout::KnobPlace& k : layout::kKnobs) drawCaption(cr, k);
+    checkCaptionGaps(cr);
     const double middle = layout::kWidth / 2.0 + 36.0;  // between x 424 and 504
     drawDivider(cr, middle, 62, 180);
     drawDivider(cr, middle, 302, 420);

@@ -37,7 +37,8 @@ void drawTrack(cairo_t* cr, double position) {
     setColor(cr, {255, 255, 255, 22});
     cairo_arc(cr, 0, 0, kTrackRadius + 1.9, M_PI * 0.05, M_PI * 0.95);
     cairo_stroke(cr);
-    // The lit arc, with a soft glow around it.
+    // The lit arc, with a soft glow around it; none at the very start.
+    if (position <= 0.0) return;
     cairo_set_line_width(cr, 4.6);
     setColor(cr, palette::kRedGlow, 0.22);
     cairo_arc(cr, 0, 0, kTrackRadius, start, now);

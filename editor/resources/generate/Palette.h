@@ -42,10 +42,10 @@ constexpr Rgba kButtonRest{140, 22, 22};
 constexpr Rgba kButtonPressed{255, 48, 40};
 
 // Knob body.
-constexpr Rgba kKnobSkirtLight{104, 105, 111};
-constexpr Rgba kKnobSkirtDark{20, 20, 22};
-constexpr Rgba kKnobCapLight{92, 93, 99};
-constexpr Rgba kKnobCapDark{34, 34, 38};
+constexpr Rgba kKnobSkirtLight{84, 85, 90};
+constexpr Rgba kKnobSkirtDark{14, 14, 16};
+constexpr Rgba kKnobCapLight{128, 129, 135};
+constexpr Rgba kKnobCapDark{40, 40, 44};
 constexpr Rgba kKnobTrack{16, 16, 18};
 constexpr Rgba kPointer{246, 246, 246};
 

@@ -83,3 +83,24 @@ cairo_surface_t* drawPreview(const ArtworkSet& art, bool showLayout) {
     cairo_destroy(cr);
     return surface;
 }
+
+cairo_surface_t* drawKnobSheet(cairo_surface_t* knob) {
+    const int s = layout::kKnobSize, zoom = 4;
+    const int frames[] = {0, 25, 50, 75, 100};
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 5 * s * zoom, s * zoom);
+    cairo_t* cr = cairo_create(surface);
+    setLinear(cr, 0, 0, palette::kPanelTop, 0, s * zoom, palette::kPanelBottom);
+    cairo_paint(cr);
+    cairo_scale(cr, zoom, zoom);
+    for (int i = 0; i < 5; ++i) {
+        cairo_save(cr);
+        cairo_rectangle(cr, i * s, 0, s, s);
+        cairo_clip(cr);
+        cairo_set_source_surface(cr, knob, i * s, -frames[i] * s);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+    return surface;
+}

@@ -11,7 +11,8 @@
 //
 // `--preview` also writes Preview.png (the editor as it will look, knobs at
 // several positions) and PreviewLayout.png (the same with every knob square,
-// caption band and tooltip box outlined) into <folder>, for judging by eye.
+// caption band and tooltip box outlined) and PreviewKnobs.png (five knob
+// images enlarged) into <folder>, for judging by eye.
 // Text uses Liberation Sans (Debian's fonts-liberation) with fixed font
 // options, so the files come out the same on every machine with that font.
 #include <cstdio>
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
             ok = save(preview, argv[3], showLayout ? "PreviewLayout" : "Preview") && ok;
             cairo_surface_destroy(preview);
         }
+        cairo_surface_t* sheet = drawKnobSheet(art.knob);
+        ok = save(sheet, argv[3], "PreviewKnobs") && ok;
+        cairo_surface_destroy(sheet);
     }
 
     for (cairo_surface_t* s : {art.background, art.knob, art.prev, art.next, art.menuInactive,
