@@ -32,3 +32,7 @@ struct ArtworkSet {
 cairo_surface_t* drawPreview(const ArtworkSet& art, bool showLayout);
 // Knob images 0, 25, 50, 75 and 100 side by side, four times enlarged.
 cairo_surface_t* drawKnobSheet(cairo_surface_t* knob);
+
+// False (and says where on stderr) if anything is printed on a knob's square
+// or in its tooltip box.
+bool knobAreasAreClear(cairo_surface_t* background);

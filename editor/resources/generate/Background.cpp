@@ -20,11 +20,19 @@ constexpr double kCaptionMinGap = 7.0;
 
 void drawLogo(cairo_t* cr) {
     const layout::Rect& r = layout::kLogo;
-    const double size = sizeForCapHeight(cr, 18.0, true);
+    // As large as fits the logo rectangle (the splash screen's hot spot)
+    // with a pixel to spare on either side, capitals at most 18 px tall.
+    const double spacing = 0.8;
+    double size = sizeForCapHeight(cr, 18.0, true);
     selectFont(cr, size, true);
-    const double spacing = 1.0;
-    // Sits in the logo rectangle: capitals from row 19 to row 36.
-    const double baseline = r.bottom - 3.0;
+    const double room = (r.right - r.left) - 3.0;
+    const double natural = textWidth(cr, kLogoText, spacing);
+    if (natural > room) {
+        size *= room / natural;
+        selectFont(cr, size, true);
+    }
+    // The tail of the Q stays inside the rectangle too.
+    const double baseline = r.bottom - 5.0;
     const double x = r.left + 1.0;
     setColor(cr, {0, 0, 0, 140});
     drawText(cr, kLogoText, x + 1.0, baseline + 1.0, Align::kLeft, spacing);
@@ -75,11 +83,12 @@ void drawSectionTitle(cairo_t* cr, const layout::Section& s) {
 void drawCaption(cairo_t* cr, const layout::KnobPlace& k) {
     selectFont(cr, sizeForCapHeight(cr, 7.0, true), true);
     const double spacing = kCaptionSpacing;
-    // Capitals fill rows top+65 .. top+71 of the 9 rows under the knob.
+    // Capitals fill rows 2 to 8 of the 9 rows under the knob; the round
+    // letters' overshoot and the shadow stay inside the first and the ninth.
     const double baseline = k.top + layout::kKnobSize + 8.0;
     const double centre = k.left + layout::kKnobSize / 2.0;
     setColor(cr, {0, 0, 0, 120});
-    drawText(cr, k.caption, centre + 0.6, baseline + 0.6, Align::kCenter, spacing);
+    drawText(cr, k.caption, centre + 0.5, baseline + 0.4, Align::kCenter, spacing);
     setColor(cr, palette::kCaption);
     drawText(cr, k.caption, centre, baseline, Align::kCenter, spacing);
 }

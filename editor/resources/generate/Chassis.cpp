@@ -1,6 +1,7 @@
 // The ground shared by the background and the splash screen: a dark grey
 // panel between two lacquered dark-red cheeks, each held by two screws.
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 
 #include "Artwork.h"
@@ -13,6 +14,8 @@ using layout::kHeight;
 using layout::kWidth;
 
 namespace {
+
+constexpr int kBrushStreaks = 3000;
 
 void drawScrew(cairo_t* cr, double x, double y) {
     const double r = 4.5;
@@ -74,11 +77,31 @@ void drawCheek(cairo_t* cr, double left, bool innerEdgeRight) {
     drawScrew(cr, left + w / 2.0, kHeight - 22);
 }
 
+// Fine horizontal brushing: faint streaks of random length. A fixed
+// pseudo-random sequence keeps the images the same from run to run.
+void drawBrushing(cairo_t* cr) {
+    uint32_t state = 0x5EED1234u;
+    auto next = [&state](double range) {
+        state = state * 1664525u + 1013904223u;
+        return range * double(state >> 8) / double(1u << 24);
+    };
+    for (int i = 0; i < kBrushStreaks; ++i) {
+        const double y = std::floor(next(kHeight));
+        const double x = next(kWidth) - 100.0;
+        const double length = 40.0 + next(260.0);
+        const bool light = next(1.0) < 0.5;
+        setColor(cr, light ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255}, 0.008 + next(0.014));
+        cairo_rectangle(cr, x, y, length, 1);
+        cairo_fill(cr);
+    }
+}
+
 }  // namespace
 
 void drawChassis(cairo_t* cr) {
     setLinear(cr, 0, 0, palette::kPanelTop, 0, kHeight, palette::kPanelBottom);
     cairo_paint(cr);
+    drawBrushing(cr);
     // A faint pool of light towards the top left of the panel.
     cairo_pattern_t* pool = cairo_pattern_create_radial(220, 40, 0, 220, 40, 620);
     addStop(pool, 0.0, {255, 255, 255, 14});

@@ -159,6 +159,7 @@ void drawPointer(cairo_t* cr, double position) {
 
 void drawKnob(cairo_t* cr, double position) {
     cairo_save(cr);
+    cairo_new_path(cr);  // no line from wherever the last text ended
     cairo_translate(cr, layout::kKnobSize / 2.0, layout::kKnobSize / 2.0);
     drawTrack(cr, position);
     drawShadow(cr);

@@ -1,5 +1,7 @@
 // The splash screen: the product's name large, what it is, who makes it,
 // and a knob of the same make, on the same chassis as the editor.
+#include <cmath>
+
 #include "Artwork.h"
 #include "Layout.h"
 #include "Paint.h"
@@ -52,7 +54,15 @@ cairo_surface_t* drawSplash() {
     drawText(cr, kVersion, left, 338.0, Align::kLeft, 0.4);
     drawText(cr, kHint, layout::kWidth - left, layout::kHeight - 30.0, Align::kRight, 0.4);
 
-    // A knob of the editor's make, three times its size.
+    // A knob of the editor's make, three times its size, in a faint red
+    // halo.
+    cairo_pattern_t* halo = cairo_pattern_create_radial(660, 190, 60, 660, 190, 190);
+    paint::addStop(halo, 0.0, palette::kRedGlow, 0.10);
+    paint::addStop(halo, 1.0, palette::kRedGlow, 0.0);
+    cairo_set_source(cr, halo);
+    cairo_arc(cr, 660, 190, 190, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_pattern_destroy(halo);
     cairo_save(cr);
     const double scale = 3.0;
     cairo_translate(cr, 660.0 - 32.0 * scale, 190.0 - 32.0 * scale);

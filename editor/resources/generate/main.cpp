@@ -13,7 +13,8 @@
 // several positions) and PreviewLayout.png (the same with every knob square,
 // caption band and tooltip box outlined) and PreviewKnobs.png (five knob
 // images enlarged) into <folder>, for judging by eye.
-// Text uses Liberation Sans (Debian's fonts-liberation) with fixed font
+// It fails (but still writes the files) when print reaches a knob's square
+// or its tooltip box. Text uses Liberation Sans (Debian's fonts-liberation) with fixed font
 // options, so the files come out the same on every machine with that font.
 #include <cstdio>
 #include <cstring>
@@ -45,7 +46,8 @@ int main(int argc, char** argv) {
     cairo_surface_t* splash = drawSplash();
     cairo_surface_t* menuActive = drawMenuSign(true);
 
-    bool ok = save(art.background, folder, "Background");
+    bool ok = knobAreasAreClear(art.background);
+    ok = save(art.background, folder, "Background") && ok;
     ok = save(splash, folder, "Splashscreen") && ok;
     ok = save(art.knob, folder, "Knob") && ok;
     ok = save(art.prev, folder, "Prev") && ok;
