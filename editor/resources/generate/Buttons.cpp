@@ -21,7 +21,8 @@ void fillWithGlow(cairo_t* cr, Rgba colour, bool glow) {
 }
 
 void triangle(cairo_t* cr, double top, bool pointsLeft, Rgba colour, bool glow) {
-    const double tip = pointsLeft ? 4.0 : 12.0, base = pointsLeft ? 11.5 : 4.5;
+    // The upright edge on a pixel boundary keeps it sharp.
+    const double tip = pointsLeft ? 4.0 : 12.0, base = pointsLeft ? 12.0 : 4.0;
     cairo_move_to(cr, tip, top + 8.0);
     cairo_line_to(cr, base, top + 3.5);
     cairo_line_to(cr, base, top + 12.5);
