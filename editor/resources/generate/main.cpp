@@ -7,15 +7,17 @@
 //
 // which builds this program (it is not part of the default build) and runs
 //
-//     pelqa_artwork_generator <source>/editor/resources [--preview <folder>]
+//     pelqa_artwork_generator <source>/editor/resources --preview <build>/editor/resources/generate
 //
-// `--preview` also writes Preview.png (the editor as it will look, knobs at
-// several positions) and PreviewLayout.png (the same with every knob square,
-// caption band and tooltip box outlined) and PreviewKnobs.png (five knob
-// images enlarged) into <folder>, for judging by eye.
-// It fails (but still writes the files) when print reaches a knob's square
-// or its tooltip box. Text uses Liberation Sans (Debian's fonts-liberation) with fixed font
-// options, so the files come out the same on every machine with that font.
+// Look at the previews before committing: Preview.png (the editor as it
+// will look, knobs at several positions), PreviewLayout.png (the same with
+// every knob square, caption band and tooltip box outlined) and
+// PreviewKnobs.png (five knob images enlarged).
+//
+// The program fails (after writing the files) when print reaches a knob's
+// square or its tooltip box. Text is Liberation Sans (Debian's
+// fonts-liberation) with pinned font options, so the files come out the
+// same on every machine with that font.
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
