@@ -23,10 +23,28 @@
 #include <initializer_list>
 #include <string>
 
+#include <fontconfig/fontconfig.h>
+
 #include "Artwork.h"
 #include "PngWriter.h"
 
 namespace {
+
+// Cairo quietly falls back to another font when a family is missing, which
+// would change every caption: refuse to draw without Liberation Sans.
+bool haveLiberationSans() {
+    FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>("Liberation Sans"));
+    FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+    FcDefaultSubstitute(wanted);
+    FcResult result = FcResultNoMatch;
+    FcPattern* found = FcFontMatch(nullptr, wanted, &result);
+    FcChar8* family = nullptr;
+    const bool ok = found && FcPatternGetString(found, FC_FAMILY, 0, &family) == FcResultMatch &&
+                    std::strcmp(reinterpret_cast<const char*>(family), "Liberation Sans") == 0;
+    if (found) FcPatternDestroy(found);
+    FcPatternDestroy(wanted);
+    return ok;
+}
 
 bool save(cairo_surface_t* surface, const std::string& folder, const char* name) {
     const std::string path = folder + "/" + name + ".png";
@@ -41,6 +59,10 @@ int main(int argc, char** argv) {
     if (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "--preview") == 0)) {
         std::fprintf(stderr, "usage: %s <resource folder> [--preview <folder>]\n", argv[0]);
         return 2;
+    }
+    if (!haveLiberationSans()) {
+        std::fprintf(stderr, "Liberation Sans is not installed (Debian: fonts-liberation)\n");
+        return 1;
     }
     const std::string folder = argv[1];
     ArtworkSet art{drawBackground(), drawKnobStrip(), drawArrowButton(true),
