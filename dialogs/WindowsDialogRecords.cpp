@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "presets/Utf16.h"
+#include "dialogs/Utf16.h"
 
 // The request's flags carry the common dialogs' own bit values.
 static_assert(kDialogOverwritePrompt == OFN_OVERWRITEPROMPT, "flag value");

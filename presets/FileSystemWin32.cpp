@@ -8,7 +8,7 @@
 #include <atomic>
 #include <string>
 
-#include "presets/Utf16.h"
+#include "dialogs/Utf16.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "dialogs/ScriptedDialogs.h"
 #include "presets/FileCommands.h"
 #include "presets/FileSystem.h"
-#include "presets/Utf16.h"
+#include "dialogs/Utf16.h"
 #include "tests/presets/TestPrograms.h"
 
 namespace {
