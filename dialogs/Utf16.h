@@ -1,7 +1,8 @@
 // UTF-8 <-> UTF-16 for the Windows wide-character calls of the dialogs and
 // of the file access built on them. Our strings are UTF-8; Windows paths
-// are UTF-16 and may hold unpaired surrogates, which are carried through as three-byte sequences (the "generalised UTF-8" that
-// keeps every name the file dialog can return openable after a round trip).
+// are UTF-16 and may hold unpaired surrogates, which are carried through as
+// three-byte sequences (the "generalised UTF-8" that keeps every name the
+// file dialog can return openable after a round trip).
 // Invalid UTF-8 bytes become U+FFFD.
 #pragma once
 
