@@ -20,14 +20,18 @@ void Plugin::prevProgram() {
 
 void Plugin::setProgramName(char* name) { core.setProgramName(name); }
 
-void Plugin::getProgramName(char* name) { core.programName(core.currentProgram(), name); }
+void Plugin::getProgramName(char* name) {
+    vst::copyString(name, core.programName(core.currentProgram()).data(), kProgramNameLength);
+}
 
 bool Plugin::getProgramNameIndexed(int32_t, int32_t index, char* text) {
-    return core.programName(index, text);
+    if (index < 0 || index >= kNumPrograms) return false;
+    vst::copyString(text, core.programName(index).data(), kProgramNameLength);
+    return true;
 }
 
 void Plugin::programName(int32_t index, char* text) {
-    if (!core.programName(index, text)) text[0] = 0;
+    vst::copyString(text, core.programName(index).data(), kProgramNameLength);
 }
 
 void Plugin::fillProgram(int32_t index, const char* name, const float* values) {

@@ -1,6 +1,7 @@
 // One program: the 25 parameter values and a name. The bank holds 99.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 constexpr int kNumParams = 25;
@@ -63,6 +64,9 @@ enum MenuEntry : int32_t {
 constexpr int32_t wrapProgramIndex(int32_t index) {
     return index > kNumPrograms - 1 ? 0 : index < 0 ? kNumPrograms - 1 : index;
 }
+
+// A program's name with its terminator, as a value.
+using ProgramName = std::array<char, kProgramNameLength + 1>;
 
 struct Program {
     Program();

@@ -60,14 +60,13 @@ void Synth::setProgramName(const char* name) {
     store.setName(store.current(), name);
 }
 
-bool Synth::programName(int32_t index, char* text) {
-    if (index < 0 || index >= kNumPrograms) return false;
+ProgramName Synth::programName(int32_t index) {
+    ProgramName name{};
+    if (index < 0 || index >= kNumPrograms) return name;
     std::lock_guard<std::mutex> names(handover.writerMutex());
-    const char* name = store.name(index);
-    int32_t n = 0;
-    for (; n < kProgramNameLength && name[n]; ++n) text[n] = name[n];
-    text[n] = 0;
-    return true;
+    const char* stored = store.name(index);
+    for (int32_t n = 0; n < kProgramNameLength && stored[n]; ++n) name[n] = stored[n];
+    return name;
 }
 
 void Synth::fillProgram(int32_t index, const char* name, const float* values) {

@@ -35,9 +35,8 @@ public:
     void resetEngine();      // voices, queue and controllers back to the start
     void setSampleRate(double rate);
     void setProgramName(const char* name);  // the current program's, cut to 24
-    // Writes program `index`'s name into `text` (25 bytes); false for an
-    // index outside the bank, `text` then untouched.
-    bool programName(int32_t index, char* text);
+    // Program `index`'s name; empty for an index outside the bank.
+    ProgramName programName(int32_t index);
     // Overwrites one program and selects nothing; for building the bank.
     void fillProgram(int32_t index, const char* name, const float* values);
     Program readProgram(int32_t index) override;
