@@ -1,11 +1,10 @@
 // The synthesis engine: 32 voices, the timed note queue, MIDI controller
 // state and the coefficients derived from the current program.
 //
-// Threads: every member is owned by whoever holds the plug-in's state lock
-// (the audio thread while it takes in events or renders a block, another
-// thread for a few microseconds while it changes a parameter or a program).
-// The engine takes no lock itself. Only the published voice count may be
-// read without the lock.
+// Threads: one thread at a time, the audio thread in a plug-in (the synth
+// hands it every change made elsewhere, synth/Handover.h). The engine takes
+// no lock itself. Only the published voice count may be read from any
+// thread.
 #pragma once
 
 #include <atomic>

@@ -1,6 +1,6 @@
 // The render loop: one block of both output channels.
 //
-// Threads: the audio thread, under the plug-in's state lock, so every
+// Threads: the audio thread, which alone changes the engine, so every
 // coefficient is fixed for the whole block; values that may only change
 // between blocks are taken into locals once.
 //

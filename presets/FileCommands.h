@@ -3,9 +3,9 @@
 // messages and report nothing to the caller.
 //
 // Threads: run on the user-interface thread, modally. The bank is only
-// touched through BankAccess, which copies under the plug-in's state lock;
-// a load reads and checks the whole file first and then writes its
-// programs in one step.
+// touched through BankAccess, whose copies are whole; a load reads and
+// checks the whole file first and then writes its programs in one step,
+// which the audio thread takes over whole or not at all.
 #pragma once
 
 #include <cstdint>
