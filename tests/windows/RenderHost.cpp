@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "vst/EventList.h"
 #include "vst/VstAbi.h"
 
 #if defined(_WIN32)
@@ -134,28 +135,11 @@ constexpr Score kScore[] = {
 };
 
 void sendBlockEvents(vst::AEffect* fx, int block) {
-    vst::VstMidiEvent midi[sizeof kScore / sizeof kScore[0]] = {};
-    vst::VstEvent* pointers[sizeof kScore / sizeof kScore[0]] = {};
-    int count = 0;
-    for (const Score& s : kScore) {
-        if (s.block != block) continue;
-        vst::VstMidiEvent& e = midi[count];
-        e.type = vst::kVstMidiType;
-        e.byteSize = sizeof e;
-        e.deltaFrames = s.offset;
-        e.midiData[0] = static_cast<char>(s.status);
-        e.midiData[1] = static_cast<char>(s.data1);
-        e.midiData[2] = static_cast<char>(s.data2);
-        pointers[count] = reinterpret_cast<vst::VstEvent*>(&e);
-        ++count;
-    }
-    if (count == 0) return;
-    // The record's tail holds as many pointers as there are events.
-    std::vector<unsigned char> storage(sizeof(vst::VstEvents) + sizeof pointers);
-    auto* list = reinterpret_cast<vst::VstEvents*>(storage.data());
-    list->numEvents = count;
-    std::memcpy(list->events, pointers, sizeof(vst::VstEvent*) * static_cast<size_t>(count));
-    dispatch(fx, vst::effProcessEvents, 0, 0, list);
+    vst::EventList list(sizeof kScore / sizeof kScore[0]);
+    for (const Score& s : kScore)
+        if (s.block == block) list.add(s.offset, s.status, s.data1, s.data2);
+    if (list.size() == 0) return;
+    dispatch(fx, vst::effProcessEvents, 0, 0, list.events());
 }
 
 template <typename Sample>
