@@ -4,7 +4,9 @@
 // user-interface thread at normal priority changes parameters and now and
 // then the program, on the same core or on another. It prints, per run,
 // the blocks rendered, the median, 99.9th percentile and longest time one
-// block took, and how many blocks missed their deadline.
+// block took, how many blocks missed their deadline, and how many of those
+// took longer than a block's time on their own (the rest were woken late:
+// on a busy or virtual machine that is the scheduler's share).
 //
 // Its figures depend on the machine and on what else runs on it, so it is
 // a benchmark, never a test. Real-time priority needs the right to use it
@@ -73,6 +75,7 @@ struct Figures {
     size_t blocks = 0;
     double medianMs = 0, p999Ms = 0, maxMs = 0;
     long missed = 0;
+    long slow = 0;  // blocks that took more than a period by themselves
     long calls = 0;
     bool realtime = false;
 };
@@ -132,6 +135,7 @@ Figures probe(const std::string& path, const Run& run, double seconds) {
             const long end = nowNs();
             took.push_back(end - begin);
             if (end > due + kPeriodNs) ++out.missed;
+            if (end - begin > kPeriodNs) ++out.slow;
         }
         std::sort(took.begin(), took.end());
         out.blocks = took.size();
@@ -178,15 +182,16 @@ int main(int argc, char** argv) {
                         {"other core, as fast as it can", false, 0}};
     std::printf("%d-frame blocks at %.0f Hz, deadline %.2f ms, %.0f s per run\n", kBlock, kRate,
                 kPeriodNs * 1e-6, seconds);
-    std::printf("%-22s %-30s %7s %9s %9s %9s %7s %10s\n", "plug-in", "run", "blocks",
-                "median ms", "99.9% ms", "max ms", "missed", "UI calls");
+    std::printf("%-22s %-30s %7s %9s %9s %9s %7s %5s %10s\n", "plug-in", "run", "blocks",
+                "median ms", "99.9% ms", "max ms", "missed", "slow", "UI calls");
     for (const std::string& path : plugins) {
         for (const Run& run : runs) {
             try {
                 const Figures f = probe(path, run, seconds);
-                std::printf("%-22s %-30s %7zu %9.3f %9.3f %9.3f %7ld %10ld%s\n",
+                std::printf("%-22s %-30s %7zu %9.3f %9.3f %9.3f %7ld %5ld %10ld%s\n",
                             baseName(path).c_str(), run.name, f.blocks, f.medianMs, f.p999Ms,
-                            f.maxMs, f.missed, f.calls, f.realtime ? "" : "  (not real-time)");
+                            f.maxMs, f.missed, f.slow, f.calls,
+                            f.realtime ? "" : "  (not real-time)");
                 std::fflush(stdout);
             } catch (const std::exception& e) {
                 std::printf("%-22s %s\n", baseName(path).c_str(), e.what());
