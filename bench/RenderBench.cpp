@@ -136,9 +136,9 @@ void plainBlock(Engine& e, const BlockValues& b, Sample* out) {
     for (int i = 0; i < kBlock; ++i) {
         const bool tick = e.tickCounter <= 0;
         if (tick) {
-            e.tickCounter = 32;
+            e.tickCounter = kTickInterval - 1;
             e.lfoPhase += e.lfoStep;
-            if (e.lfoPhase > 3.14159265358979323846) e.lfoPhase -= 2 * 3.14159265358979323846;
+            if (e.lfoPhase > kPi) e.lfoPhase -= 2 * kPi;
             m = modulation(e);
         } else {
             --e.tickCounter;

@@ -14,7 +14,7 @@ using enginetest::TestEngine;
 
 namespace {
 
-constexpr double kSemitone = 1.059463094359;
+constexpr double kSemitone = kSemitoneRatio;
 
 // Mode values that truncate to each voice mode.
 constexpr float kPoly = 0.0f, kPolyLegato = 0.26f, kPolyGlide = 0.39f, kMono = 0.51f,

@@ -112,7 +112,7 @@ TEST(Update, PitchOfNote69IsConcertA) {
     t.set(kParamOctave, 0.5f);
     t.set(kParamTuning, 1.0f);
     EXPECT_NEAR(t.engine.basePeriod * std::exp(-0.05776226505 * 69),
-                kRate / 880.0 / 1.059463094359, 0.01);
+                kRate / 880.0 / kSemitoneRatio, 0.01);
 }
 
 TEST(Update, EnvelopeRatesFollowTheTimeConstant) {
