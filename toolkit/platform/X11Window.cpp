@@ -167,7 +167,7 @@ void Connection::wait(int timeoutMs) {
 }
 
 void Connection::dispatch(xcb_generic_event_t* event) {
-    if (keyboard.handleEvent(event))  // the keymap changed
+    if (keyboard.handleEvent(event))  // a change of the keyboard mapping
         return;
     const uint8_t type = event->response_type & 0x7f;
     xcb_window_t target = 0;
