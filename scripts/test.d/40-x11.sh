@@ -1,11 +1,12 @@
 #!/bin/sh
 # The X11 back end on a virtual display: embedding in a host's window, exact
-# pixels on screen, pointer, wheel and keys driven by xdotool, pop-ups with
-# their pointer grab, a host that destroys its window first, several windows
-# at once, and a hundred open/close cycles without growth; then the toolkit's
-# frame in such a window: a knob dragged and wheeled, the option menu chosen
-# from and dismissed, the name field typed into. Once more on a 16-bit
-# screen, where pixels must be converted before they are sent.
+# pixels on screen, pointer, wheel and keys driven by xdotool, keys after a
+# change of layout, pop-ups with their pointer grab, a host that destroys its
+# window first, several windows at once, and a hundred open/close cycles
+# without growth; then the toolkit's frame in such a window: a knob dragged
+# and wheeled, the option menu chosen from and dismissed, the name field
+# typed into. Once more on a 16-bit screen, where pixels must be converted
+# before they are sent.
 # Screenshots of a test frame and of its open menu are left in the test
 # folder (x11-frame.png, x11-menu.png).
 set -eu

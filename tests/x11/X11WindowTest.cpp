@@ -211,8 +211,12 @@ TEST_F(X11WindowTest, KeysArriveAsKeysAndCharacters) {
     // The keyboard follows the pointer while no window has the focus.
     drive(pump, {"mousemove", "--window", id, "--sync", "10", "10"});
     // "é" and "€" are on no key of the server's map: xdotool binds them to
-    // a spare key code for the moment, which the back end must notice.
-    drive(pump, {"type", "--delay", "20", "aZ 9é€"});
+    // a spare key code for the moment, which the back end must notice. It
+    // unbinds the code half a delay after the key, so the back end must
+    // have read the keymap by then: a longer delay keeps a busy machine
+    // from losing the race.
+    drive(pump, {"type", "--delay", "20", "aZ 9"});
+    drive(pump, {"type", "--delay", "200", "é€"});
     drive(pump, {"key", "--delay", "20", "Return", "BackSpace", "Delete", "Home", "End",
                     "Left", "Right", "Up", "Down", "Escape", "Tab", "shift+Home", "ctrl+a",
                     "alt+x", "KP_Enter", "shift+F1"});
@@ -239,6 +243,34 @@ TEST_F(X11WindowTest, KeysArriveAsKeysAndCharacters) {
         EXPECT_EQ(keys[i].key, expected[i].key) << i;
         EXPECT_EQ(keys[i].character, expected[i].character) << i;
         EXPECT_EQ(keys[i].modifiers, expected[i].modifiers) << i;
+    }
+}
+
+// Another layout chosen while the editor is open counts from the next key
+// on: the keys are sent by key code, and the keymap decides what they mean.
+TEST_F(X11WindowTest, KeysFollowALayoutChosenWhileOpen) {
+    const uint32_t parent = host.createParent(0, 0, 200, 200);
+    Probe probe(100, 100);
+    auto window = createChildWindow(parent, 100, 100, probe);
+    ASSERT_NE(window, nullptr);
+    const std::string id = std::to_string(window->nativeHandle());
+    const Pump pump = pumping({window.get()});
+    drive(pump, {"mousemove", "--window", id, "--sync", "10", "10"});
+    // The other tests type on the server's first layout: put it back.
+    struct Restore {
+        const Pump& pump;
+        ~Restore() { runWhilePumping(pump, {"setxkbmap", "-layout", "us"}); }
+    } restore{pump};
+    ASSERT_EQ(runWhilePumping(pump, {"setxkbmap", "-layout", "de"}), 0);
+    // Key codes of Y, apostrophe and Q on a PC keyboard, Q with AltGr.
+    drive(pump, {"key", "--delay", "20", "29", "48", "shift+48", "ISO_Level3_Shift+24"});
+    ASSERT_TRUE(pumpUntil(pump, [&] { return probe.count(InputType::KeyDown) >= 4; }));
+    const std::vector<InputEvent> keys = probe.only({InputType::KeyDown});
+    const char32_t expected[] = {U'z', U'\u00e4', U'\u00c4', U'@'};
+    ASSERT_EQ(keys.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(keys[i].key, kKeyNone) << i;
+        EXPECT_EQ(keys[i].character, expected[i]) << i;
     }
 }
 

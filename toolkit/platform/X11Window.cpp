@@ -59,18 +59,17 @@ struct PixelFormat {
 // they name.
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    explicit Connection(xcb_connection_t* c) : c(c) { loadKeyboardMap(); }
+    explicit Connection(xcb_connection_t* c) : c(c), keyboard(c) {}
     ~Connection() { xcb_disconnect(c); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     xcb_connection_t* const c;
-    X11KeyboardMap keyboard;
+    X11Keyboard keyboard;
     std::map<xcb_window_t, X11Window*> windows;
 
     void pump();
     void wait(int timeoutMs);
-    void loadKeyboardMap();
 
 private:
     void dispatch(xcb_generic_event_t* event);
@@ -143,47 +142,6 @@ private:
     void convertRow(const uint32_t* src, int count, uint8_t* dst) const;
 };
 
-void Connection::loadKeyboardMap() {
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    auto mapCookie = xcb_get_keyboard_mapping(c, setup->min_keycode, count);
-    auto modCookie = xcb_get_modifier_mapping(c);
-    keyboard = X11KeyboardMap{};
-    keyboard.minKeycode = setup->min_keycode;
-    if (auto* reply = xcb_get_keyboard_mapping_reply(c, mapCookie, nullptr)) {
-        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
-        const int length = xcb_get_keyboard_mapping_keysyms_length(reply);
-        keyboard.keysymsPerKeycode = reply->keysyms_per_keycode;
-        keyboard.keysyms.assign(syms, syms + length);
-        std::free(reply);
-    }
-    // Which of the eight modifier bits carry Num_Lock, Mode_switch and AltGr.
-    if (auto* reply = xcb_get_modifier_mapping_reply(c, modCookie, nullptr)) {
-        const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(reply);
-        const int per = reply->keycodes_per_modifier;
-        for (int modifier = 0; modifier < 8; ++modifier) {
-            for (int i = 0; i < per; ++i) {
-                const int code = codes[modifier * per + i];
-                const int index = code - keyboard.minKeycode;
-                if (code == 0 || index < 0 || keyboard.keysymsPerKeycode == 0)
-                    continue;
-                for (int k = 0; k < keyboard.keysymsPerKeycode; ++k) {
-                    const size_t at = static_cast<size_t>(index) * keyboard.keysymsPerKeycode + k;
-                    if (at >= keyboard.keysyms.size())
-                        break;
-                    if (keyboard.keysyms[at] == kKeysymNumLock)
-                        keyboard.numLockMask = static_cast<uint16_t>(1 << modifier);
-                    if (keyboard.keysyms[at] == kKeysymModeSwitch)
-                        keyboard.modeSwitchMask = static_cast<uint16_t>(1 << modifier);
-                    if (keyboard.keysyms[at] == kKeysymLevel3Shift)
-                        keyboard.level3Mask = static_cast<uint16_t>(1 << modifier);
-                }
-            }
-        }
-        std::free(reply);
-    }
-}
-
 void Connection::pump() {
     auto keep = shared_from_this();
     xcb_flush(c);
@@ -209,6 +167,8 @@ void Connection::wait(int timeoutMs) {
 }
 
 void Connection::dispatch(xcb_generic_event_t* event) {
+    if (keyboard.handleEvent(event))  // a change of the keyboard mapping
+        return;
     const uint8_t type = event->response_type & 0x7f;
     xcb_window_t target = 0;
     switch (type) {
@@ -216,12 +176,6 @@ void Connection::dispatch(xcb_generic_event_t* event) {
         // An error, for example for a window the host destroyed under us:
         // the DestroyNotify that comes with it is what we act on.
         return;
-    case XCB_MAPPING_NOTIFY: {
-        auto* e = reinterpret_cast<xcb_mapping_notify_event_t*>(event);
-        if (e->request != XCB_MAPPING_POINTER)
-            loadKeyboardMap();
-        return;
-    }
     case XCB_BUTTON_PRESS:
     case XCB_BUTTON_RELEASE:
     case XCB_MOTION_NOTIFY:
@@ -297,7 +251,7 @@ void X11Window::deliver(xcb_generic_event_t* event) {
     }
     case XCB_KEY_PRESS: {
         auto* e = reinterpret_cast<xcb_key_press_event_t*>(event);
-        const uint32_t keysym = x11LookupKeysym(connection->keyboard, e->detail, e->state);
+        const uint32_t keysym = connection->keyboard.keysym(e->detail, e->state);
         if (!x11TranslateKeysym(keysym, input.key, input.character))
             return;
         input.type = InputType::KeyDown;
