@@ -109,8 +109,11 @@ int runCheckSounds(const Options& given) {
         // A fresh plug-in for each program: the first middle C must meet
         // voices that have never played.
         auto host = openSession(options);
-        host->setProgram(programs[i]);
-        if (!options.preset.empty()) loadPreset(*host, options.preset);
+        auto fresh = openSession(options);
+        for (PluginHost* h : {host.get(), fresh.get()}) {
+            h->setProgram(programs[i]);
+            if (!options.preset.empty()) loadPreset(*h, options.preset);
+        }
         Row row;
         row.program = programs[i];
         row.name = host->programName();
@@ -121,10 +124,12 @@ int runCheckSounds(const Options& given) {
         }
         Recording recording;
         host->start(false);
+        fresh->start(false);
         {
             CrashGuard::Inside inside("rendering");
-            row.figures = check(host->effect(), recording);
+            row.figures = check(host->effect(), fresh->effect(), recording);
         }
+        fresh->stop();
         host->stop();
         row.print = printOf(recording, row.figures.loudnessLufs);
         if (!options.pngFolder.empty()) {
@@ -195,10 +200,10 @@ std::string checkSoundsHelp() {
                           [--preset FILE.tnp] [--plugin PATH]
 
 Plays one fixed phrase through every program (those named "Empty" left out)
-at 44.1 kHz, velocity 100, each program on a fresh plug-in: middle C once,
-a chord C4 E4 G4 C5 held 2 s, a staccato line 72-79, a bass line 36-43,
-then middle C eight times more. Each part starts when the one before has
-died away. One line per program:
+at 44.1 kHz, velocity 100, each program on a fresh plug-in: a chord C4 E4
+G4 C5 held 2 s, a staccato line 72-79, a bass line 36-43 (1 s a note), then
+middle C eight times; each part starts when the one before has died away.
+A second fresh plug-in plays middle C once. One line per program:
 
   peak     sample peak of the chord, dBFS
   loud     integrated loudness of chord, staccato and bass (EBU R128), LUFS

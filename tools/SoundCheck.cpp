@@ -190,15 +190,17 @@ double integratedLoudness(const std::vector<float>& sound, int64_t from, int64_t
 
 }  // namespace
 
-Figures check(vst::AEffect* effect, Recording& recording) {
+Figures check(vst::AEffect* effect, vst::AEffect* freshEffect, Recording& recording) {
     Player player(effect);
     Figures f;
     std::vector<double> middleCs;
+    {
+        Player fresh(freshEffect);
+        middleCs.push_back(middleC(fresh));
+        f.freshLevelDb = middleCs.back();
+    }
 
-    middleCs.push_back(middleC(player));
-    f.freshLevelDb = middleCs.back();
-
-    // Chord.
+    // Chord, on voices that never played: their oscillators start together.
     recording.chordStart = player.now();
     const int chord[] = {60, 64, 67, 72};
     for (int n : chord) player.noteOn(n);

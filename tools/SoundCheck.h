@@ -3,13 +3,14 @@
 //
 // The phrase, at 44.1 kHz, velocity 100 throughout; each part starts once
 // the one before has died away:
-// - a single middle C on a fresh plug-in (its first voice never played);
-// - a four-note chord (C4 E4 G4 C5) held 2 s;
+// - a four-note chord (C4 E4 G4 C5) held 2 s, on the fresh plug-in;
 // - a staccato line, notes 72 to 79;
 // - a bass line, notes 36 to 43, each held 1 s to hear its pitch;
-// - middle C eight more times, on voices the phrase has used.
+// - middle C eight times, on voices the phrase has used (and on fresh ones
+//   where the used ones are still sounding).
+// A second fresh plug-in plays middle C once on a voice that never played.
 // Chord, staccato and bass are "the phrase" for loudness, spectrogram and
-// likeness; the middle Cs give the level spread.
+// likeness; the nine middle Cs give the level spread.
 #pragma once
 
 #include <cstdint>
@@ -41,10 +42,11 @@ struct Recording {
     int64_t chordStart = 0, staccatoStart = 0, bassStart = 0, phraseEnd = 0;
 };
 
-// Plays the phrase through the current program of an opened plug-in. The
-// plug-in must be fresh (no note played yet), at 44.1 kHz, resumed
-// (effMainsChanged 1). Returns the figures and fills `recording`.
-Figures check(vst::AEffect* effect, Recording& recording);
+// Plays the phrase through the current program of `effect`, and the lone
+// middle C through `fresh`: two plug-ins on the same program, at 44.1 kHz,
+// resumed (effMainsChanged 1), that have played no note yet. Returns the
+// figures and fills `recording`.
+Figures check(vst::AEffect* effect, vst::AEffect* fresh, Recording& recording);
 
 // A compact picture of the phrase for telling programs apart: band levels
 // over time in each part, loudness-normalised.
