@@ -85,7 +85,7 @@ const FactoryPreset kFactoryPresets[kNumFactoryPresets] = {
      {1, .5f, .5f, 0, .3f, .5f, .4f, .3f, .58f, 0, 0, 0, .5f, .3f, .4f,
       0, .5f, .55f, .35f, .4f, .4f, 0, .3f, .5f, 1}},
     {"Sine Infra-Bass",  // bass
-     {0, .5f, .5f, .6f, .3f, .5f, .45f, .15f, .5f, 0, 0, 0, 0, 1, 0,
+     {0, .5f, .5f, .6f, .3f, .5f, .37f, .15f, .5f, 0, 0, 0, 0, 1, 0,
       0, .5f, 1, .3f, .5f, .49f, 0, .3f, .5f, 1}},
     {"Wobble Bass [KM]",  // bass
      {.7f, .25f, .5f, .6f, .3f, .5f, .35f, .7f, .5f, .6f, .5f, 0, .5f, 1, .4f,
@@ -136,8 +136,8 @@ const FactoryPreset kFactoryPresets[kNumFactoryPresets] = {
      {.3f, .5f, .5f, 0, .3f, .5f, .3f, .1f, .6f, 0, .55f, .5f, .55f, .6f, .5f,
       .45f, .5f, .9f, .5f, .7f, .55f, 0, .45f, .5f, 1}},
     {"Brass Section",  // brass
-     {.7f, .5f, .6f, 0, .3f, .5f, .35f, .2f, .68f, 0, 0, .45f, .55f, .5f, .45f,
-      .3f, .5f, .6f, .45f, .72f, .45f, 0, .5f, .5f, 1}},
+     {.7f, .5f, .6f, 0, .3f, .5f, .35f, .2f, .68f, 0, 0, .6f, .55f, .5f, .45f,
+      .35f, .5f, .6f, .45f, .72f, .45f, 0, .5f, .5f, 1}},
     {"Synth Brass",  // brass
      {.8f, .5f, .62f, 0, .3f, .5f, .45f, .35f, .72f, 0, 0, .1f, .4f, .35f, .45f,
       .02f, .5f, .6f, .45f, .7f, .45f, 0, .5f, .5f, 1}},
