@@ -100,8 +100,8 @@ const FactoryPreset kFactoryPresets[kNumFactoryPresets] = {
      {.3f, .5f, .5f, .6f, .3f, .5f, .25f, .2f, .7f, 0, .65f, 0, .25f, .1f, .3f,
       0, .6f, .6f, .35f, .5f, .49f, .05f, .3f, .5f, 1}},
     {"Fretless Bass",  // bass
-     {0, .5f, .5f, .85f, .35f, .5f, .33f, .3f, .55f, 0, .55f, .1f, .5f, .6f, .4f,
-      .15f, .5f, .9f, .4f, .7f, .55f, 0, .3f, .5f, 1}},
+     {0, .5f, .5f, .85f, .35f, .5f, .4f, .45f, .6f, 0, .55f, .4f, .5f, .6f, .4f,
+      .25f, .5f, .8f, .4f, .7f, .58f, 0, .3f, .5f, 1}},
     {"Whistler",  // wind
      {0, .5f, .5f, .85f, .35f, .5f, .32f, .3f, .5f, 0, .5f, 0, 0, 1, 0,
       .4f, .5f, .55f, .45f, .78f, .64f, .15f, .75f, .5f, 1}},

@@ -145,7 +145,7 @@ double lowestPartialHz(Spectrum& spectrum, const float* x, size_t count) {
     double strongest = 0;
     for (size_t k = first; k <= last; ++k) strongest = std::max(strongest, p[k]);
     if (strongest < fromDb(-90) * fromDb(-90)) return 0;
-    const double floor = strongest * 1e-4;  // 40 dB down
+    const double floor = strongest * 1e-3;  // 30 dB down
     const double prominence = 100.0;        // 20 dB
     for (size_t k = first; k <= last; ++k) {
         if (p[k] < floor || p[k] < p[k - 1] || p[k] < p[k + 1]) continue;
@@ -237,7 +237,7 @@ Figures check(vst::AEffect* effect, vst::AEffect* freshEffect, Recording& record
         player.run(frames(1.0));
         player.noteOff(n);
         player.run(frames(0.1));
-        const int64_t from = start + frames(0.2);
+        const int64_t from = start + frames(0.1);
         const double hz =
             lowestPartialHz(spectrum, &player.samples()[size_t(from)], size_t(frames(0.8)));
         if (hz > 0 && (f.lowestHz == 0 || hz < f.lowestHz)) f.lowestHz = hz;

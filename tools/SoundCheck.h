@@ -57,7 +57,7 @@ Print printOf(const Recording& recording, double loudnessLufs);
 
 // How far apart two programs sound on the phrase: the RMS difference of
 // their prints, in dB. Programs a listener cannot tell apart come out
-// below about 3.
+// below about 6.
 double distance(const Print& a, const Print& b);
 
 // Limits of the bank rules, shared by the command's flags and the test.
@@ -66,6 +66,6 @@ constexpr double kMaxLoudnessOffsetLu = 3.0;
 constexpr double kMaxChordPeakDb = -1.0;
 constexpr double kMinBassHz = 30.0;
 constexpr double kMaxTailSeconds = 8.0;
-constexpr double kMinDistanceDb = 3.0;
+constexpr double kMinDistanceDb = 6.0;
 
 }  // namespace soundcheck
