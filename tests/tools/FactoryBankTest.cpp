@@ -50,56 +50,38 @@ Checked checkProgram(int program, const float* values = nullptr) {
     return c;
 }
 
-class FactoryBank : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        bank = new std::vector<Checked>;
-        for (int p = 0; p < kNumFactoryPresets; ++p) bank->push_back(checkProgram(p));
-    }
-    static void TearDownTestSuite() {
-        delete bank;
-        bank = nullptr;
-    }
-    static const soundcheck::Figures& figures(int p) { return (*bank)[size_t(p)].figures; }
-    static const char* name(int p) { return kFactoryPresets[p].name; }
+// One test for all the rules that need the rendered bank: ctest runs each
+// test in a process of its own, and the bank is rendered once.
+TEST(FactoryBank, DesignedProgramsKeepTheBankRules) {
+    std::vector<Checked> bank;
+    for (int p = 0; p < kNumFactoryPresets; ++p) bank.push_back(checkProgram(p));
+    auto name = [](int p) { return kFactoryPresets[p].name; };
 
-    static std::vector<Checked>* bank;
-};
-
-std::vector<Checked>* FactoryBank::bank = nullptr;
-
-TEST_F(FactoryBank, DesignedProgramsMeetTheLevelRules) {
     std::vector<double> loudness;
-    for (int p = 0; p < kNumFactoryPresets; ++p) loudness.push_back(figures(p).loudnessLufs);
+    for (const Checked& c : bank) loudness.push_back(c.figures.loudnessLufs);
     std::sort(loudness.begin(), loudness.end());
     const double median = 0.5 * (loudness[loudness.size() / 2 - 1] + loudness[loudness.size() / 2]);
+
     for (int p = 0; p < kNumFactoryPresets; ++p) {
         if (!designed(p)) continue;
-        const soundcheck::Figures& f = figures(p);
+        const soundcheck::Figures& f = bank[size_t(p)].figures;
+        SCOPED_TRACE(std::to_string(p) + " " + name(p));
         // The same note as loud on a fresh voice as on used ones.
-        EXPECT_LE(f.spreadDb, soundcheck::kMaxSpreadDb) << p << " " << name(p);
-        EXPECT_NEAR(f.loudnessLufs, median, soundcheck::kMaxLoudnessOffsetLu)
-            << p << " " << name(p);
-        EXPECT_LE(f.chordPeakDb, soundcheck::kMaxChordPeakDb) << p << " " << name(p);
-        EXPECT_FALSE(f.tailCapped) << p << " " << name(p);
-        EXPECT_LE(f.tailSeconds, soundcheck::kMaxTailSeconds) << p << " " << name(p);
+        EXPECT_LE(f.spreadDb, soundcheck::kMaxSpreadDb);
+        EXPECT_NEAR(f.loudnessLufs, median, soundcheck::kMaxLoudnessOffsetLu);
+        EXPECT_LE(f.chordPeakDb, soundcheck::kMaxChordPeakDb);
+        EXPECT_FALSE(f.tailCapped);
+        EXPECT_LE(f.tailSeconds, soundcheck::kMaxTailSeconds);
+        // Bass notes within reach of speakers, and pitched.
+        EXPECT_GT(f.lowestHz, 0) << "no pitch heard on the bass line";
+        EXPECT_GE(f.lowestHz, soundcheck::kMinBassHz);
     }
-}
 
-TEST_F(FactoryBank, DesignedProgramsPlayBassNotesWithinReachOfSpeakers) {
-    for (int p = 0; p < kNumFactoryPresets; ++p) {
-        if (!designed(p)) continue;
-        const double hz = figures(p).lowestHz;
-        EXPECT_GT(hz, 0) << p << " " << name(p) << ": no pitch heard on the bass line";
-        EXPECT_GE(hz, soundcheck::kMinBassHz) << p << " " << name(p);
-    }
-}
-
-TEST_F(FactoryBank, NoTwoDesignedProgramsSoundAlike) {
+    // No two designed programs that a listener could not tell apart.
     for (int a = 0; a < kNumFactoryPresets; ++a)
         for (int b = a + 1; b < kNumFactoryPresets; ++b) {
             if (!designed(a) || !designed(b)) continue;
-            EXPECT_GE(soundcheck::distance((*bank)[size_t(a)].print, (*bank)[size_t(b)].print),
+            EXPECT_GE(soundcheck::distance(bank[size_t(a)].print, bank[size_t(b)].print),
                       soundcheck::kMinDistanceDb)
                 << a << " " << name(a) << " and " << b << " " << name(b);
         }
