@@ -85,7 +85,7 @@ const FactoryPreset kFactoryPresets[kNumFactoryPresets] = {
      {1, .5f, .5f, 0, .3f, .5f, .4f, .3f, .58f, 0, 0, 0, .5f, .3f, .4f,
       0, .5f, .55f, .35f, .4f, .4f, 0, .3f, .5f, 1}},
     {"Sine Infra-Bass",  // bass
-     {0, .5f, .5f, .6f, .3f, .5f, .37f, .15f, .5f, 0, 0, 0, 0, 1, 0,
+     {0, .5f, .5f, .6f, .3f, .5f, .38f, .25f, .5f, 0, 0, 0, 0, 1, 0,
       0, .5f, 1, .3f, .5f, .49f, 0, .3f, .5f, 1}},
     {"Wobble Bass [KM]",  // bass
      {.7f, .25f, .5f, .6f, .3f, .5f, .35f, .7f, .5f, .6f, .5f, 0, .5f, 1, .4f,
@@ -97,8 +97,8 @@ const FactoryPreset kFactoryPresets[kNumFactoryPresets] = {
      {.5f, .25f, .5f, .83f, .4f, .5f, .32f, .6f, .7f, 0, .6f, 0, .38f, 0, .35f,
       0, .45f, .6f, .3f, .5f, .45f, 0, .5f, .5f, 1}},
     {"Soft Pick Bass",  // bass
-     {.3f, .5f, .5f, .6f, .3f, .5f, .25f, .2f, .7f, 0, .65f, 0, .25f, .1f, .3f,
-      0, .6f, .6f, .35f, .5f, .49f, .05f, .3f, .5f, 1}},
+     {.3f, .5f, .5f, .6f, .3f, .5f, .3f, .2f, .7f, 0, .65f, 0, .25f, .1f, .3f,
+      0, .6f, .75f, .35f, .5f, .49f, .05f, .3f, .5f, 1}},
     {"Fretless Bass",  // bass
      {0, .5f, .5f, .85f, .35f, .5f, .4f, .45f, .6f, 0, .55f, .4f, .5f, .6f, .4f,
       .25f, .5f, .8f, .4f, .7f, .58f, 0, .3f, .5f, 1}},
