@@ -126,6 +126,7 @@ double middleC(Player& player) {
 // A partial must stand 20 dB above the spectrum on both sides of it within
 // half an octave up and down, which the peaks of noise do not.
 double lowestPartialHz(Spectrum& spectrum, const float* x, size_t count) {
+    if (count < 16) return 0;
     std::vector<float> level(x, x + count);
     double meanT = 0.5 * double(count - 1), meanX = 0, slope = 0, spread = 0;
     for (size_t i = 0; i < count; ++i) meanX += level[i];
@@ -141,7 +142,7 @@ double lowestPartialHz(Spectrum& spectrum, const float* x, size_t count) {
     const std::vector<double>& p = spectrum.power(level.data(), count);
     const double bin = spectrum.binHz(kSampleRate);
     const size_t first = size_t(std::ceil(6.0 / bin));
-    const size_t last = std::min(p.size() - 1, size_t(5000.0 / bin));
+    const size_t last = std::min(p.size() - 2, size_t(5000.0 / bin));
     double strongest = 0;
     for (size_t k = first; k <= last; ++k) strongest = std::max(strongest, p[k]);
     if (strongest < fromDb(-90) * fromDb(-90)) return 0;
