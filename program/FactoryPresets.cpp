@@ -157,10 +157,10 @@ const FactoryPreset kFactoryPresets[kNumFactoryPresets] = {
      {.3f, .75f, .5f, 0, .3f, .5f, .3f, .1f, .56f, 0, .6f, 0, .55f, .1f, .45f,
       0, .7f, .1f, .5f, .7f, .45f, 0, .5f, .5f, 1}},
     {"Thumb Piano",  // keys
-     {.5f, .9f, .5f, 0, .3f, .5f, .3f, .5f, .56f, 0, 0, 0, .35f, 0, .35f,
+     {.8f, .9f, .5f, 0, .3f, .5f, .3f, .5f, .56f, 0, .5f, 0, .35f, 0, .35f,
       .1f, .5f, 0, .4f, .5f, .49f, 0, .65f, .5f, 1}},
     {"Steel Drums [RB]",  // keys
-     {.7f, .85f, .5f, 0, .3f, .5f, .35f, .4f, .56f, 0, 0, 0, .45f, 0, .45f,
+     {.7f, .85f, .5f, 0, .3f, .5f, .28f, .4f, .56f, 0, .5f, 0, .45f, 0, .45f,
       .1f, .55f, 0, .5f, .5f, .49f, 0, .65f, .5f, 1}},
     {"Car Horn",  // effect
      {1, .59f, .5f, 0, .3f, .5f, .4f, .3f, .55f, 0, 0, 0, .3f, .8f, .2f,
