@@ -23,6 +23,7 @@ const CommandInfo kCommands[] = {
     {"export-bank", 1, 1, {"bank", "plugin"}},
     {"export-preset", 2, 2, {"bank", "plugin"}},
     {"info", 0, 0, {"program", "bank", "preset", "plugin"}},
+    {"check-sounds", 0, 0, {"program", "bank", "preset", "png", "plugin"}},
 };
 
 const CommandInfo* findCommand(const std::string& name) {
@@ -91,7 +92,7 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         }
         static const std::set<std::string> kFlags = {"double"};
         static const std::set<std::string> kValued = {"output", "program", "bank", "preset",
-                                                      "rate",   "block",   "format", "plugin"};
+                                                      "rate",   "block",   "format", "plugin", "png"};
         if (kFlags.count(name)) {
             if (hasValue) usage("--" + name + " takes no value", o.command);
         } else if (kValued.count(name)) {
@@ -124,6 +125,7 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         if (name == "bank") o.bank = value;
         if (name == "preset") o.preset = value;
         if (name == "plugin") o.plugin = value;
+        if (name == "png") o.pngFolder = value;
         if (name == "double") o.doublePrecision = true;
         if (name == "rate")
             o.sampleRate = wholeNumber(name, value, kMinSampleRate, kMaxSampleRate, o.command);
@@ -213,6 +215,7 @@ bank, or from the bank loaded from IN.tnb.
 Shows the plug-in's identity and, for one program (the current one unless
 --program chooses), every parameter with its name, value and display text.
 )";
+    if (command == "check-sounds") return checkSoundsHelp();
     return R"(Usage: pelqa COMMAND [ARGUMENTS] [OPTIONS]
 
 Renders MIDI files through the PELQA synthesizer plug-in, or any VST 2.4
@@ -226,6 +229,8 @@ Commands:
   export-preset N|NAME OUT.tnp    write one program to a preset file
   info                            show the plug-in's identity and a
                                   program's parameters
+  check-sounds [--png DIR]        play a test phrase through every program
+                                  and show its levels, pitch and tail
 
 Options for every command:
   --plugin PATH    the plug-in to load (default: pelqa.so beside this program)

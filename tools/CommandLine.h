@@ -19,6 +19,7 @@ struct Options {
     std::string preset;
     std::string program;  // a number or a name; empty: the plug-in's choice
     std::string output;
+    std::string pngFolder;  // check-sounds: where the spectrograms go
     int sampleRate = 44100;
     int blockSize = 512;
     bool doublePrecision = false;
@@ -30,6 +31,7 @@ Options parseCommandLine(const std::vector<std::string>& args);
 
 // The help texts: the overview, or one command's.
 std::string helpText(const std::string& command);
+std::string checkSoundsHelp();  // kept beside the command
 
 constexpr int kMinSampleRate = 8000;
 constexpr int kMaxSampleRate = 384000;

@@ -10,5 +10,6 @@ int runPrograms(const Options& options);
 int runExportBank(const Options& options);
 int runExportPreset(const Options& options);
 int runInfo(const Options& options);
+int runCheckSounds(const Options& options);
 
 }  // namespace tool

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
         if (options.command == "programs") return runPrograms(options);
         if (options.command == "export-bank") return runExportBank(options);
         if (options.command == "export-preset") return runExportPreset(options);
+        if (options.command == "check-sounds") return runCheckSounds(options);
         return runInfo(options);
     } catch (const ToolError& e) {
         std::fflush(stdout);

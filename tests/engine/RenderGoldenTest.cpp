@@ -169,6 +169,9 @@ std::vector<Action> inMode(float mode, std::vector<Action> a) {
     return a;
 }
 
+// Programs 0, 1, 7, 15 and 47 are fixed rows of the factory bank; the mode
+// and crowd scenarios on programs 3 and 30 play designed rows, whose hashes
+// are recorded anew (PELQA_PRINT_GOLDEN=1) when the bank is redesigned.
 std::vector<Scenario> scenarios() {
     return {
         {"program 0 phrase", 0, 44100.0f, 512, 44100, false, phrase(),
@@ -188,17 +191,17 @@ std::vector<Scenario> scenarios() {
         {"program 0 automation", 0, 44100.0f, 128, 44100, true, automation(),
          0x4c9f111ae24796c6ull},
         {"mode poly", 3, 44100.0f, 128, 40000, false, inMode(kModePoly, performance()),
-         0x9800d91550738dd3ull},
+         0x23c8b92c0df4c338ull},
         {"mode p-legato", 3, 44100.0f, 128, 40000, false, inMode(kModePLegato, performance()),
-         0xdeea1e4caf2ba71full},
+         0x8fead91bc5493c5eull},
         {"mode p-glide", 3, 44100.0f, 128, 40000, false, inMode(kModePGlide, performance()),
-         0xd91388bd13461e43ull},
+         0x061e29274f14c6dbull},
         {"mode mono", 3, 44100.0f, 128, 40000, false, inMode(kModeMono, performance()),
-         0x25a4d7ea1202e569ull},
+         0x9f5cf0ceaa89cea0ull},
         {"mode m-legato", 3, 44100.0f, 128, 40000, false, inMode(kModeMLegato, performance()),
-         0xf25356ec7e84e359ull},
+         0x3dfb8050cf34a6d6ull},
         {"mode m-glide", 3, 44100.0f, 128, 40000, true, inMode(kModeMGlide, performance()),
-         0x299c08bf3a5e3664ull},
+         0xcd95fff1e6352e9cull},
         {"crowd block 1", 0, 44100.0f, 1, 30000, false, crowd(),
          0x5ef347384aa390ddull},
         {"crowd block 33", 0, 44100.0f, 33, 30000, false, crowd(),
@@ -206,7 +209,7 @@ std::vector<Scenario> scenarios() {
         {"crowd block 512", 1, 44100.0f, 512, 32000, false, crowd(),
          0xa67addf11082baa2ull},
         {"crowd block 4096 double", 30, 96000.0f, 4096, 40000, true, crowd(),
-         0x328231b2fc5f879bull},
+         0xcccd750ac01ab27dull},
     };
 }
 
