@@ -313,8 +313,11 @@ void X11Window::deliver(xcb_generic_event_t* event) {
     case XCB_FOCUS_OUT: {
         auto* e = reinterpret_cast<xcb_focus_out_event_t*>(event);
         // Grabs (our own pop-up's among them) move the keyboard only for a
-        // while, and focus moving into a child of ours is no loss.
-        if (e->mode != XCB_NOTIFY_MODE_NORMAL || e->detail == XCB_NOTIFY_DETAIL_INFERIOR)
+        // while, and focus moving into a child of ours is no loss. Nor is
+        // the end of pointer-root focus (the focus following the pointer)
+        // when we take the focus for an edit box ourselves.
+        if (e->mode != XCB_NOTIFY_MODE_NORMAL || e->detail == XCB_NOTIFY_DETAIL_INFERIOR ||
+            e->detail == XCB_NOTIFY_DETAIL_POINTER)
             return;
         input.type = InputType::FocusLost;
         client.handleInput(input);
