@@ -24,7 +24,6 @@ TEST_F(EditorGolden, DefaultWindowMatchesTheReference) {
     editor->idle();
     const std::string rendered = std::string(PELQA_EDITOR_OUTPUT_DIR) + "/editor-default.png";
     ASSERT_TRUE(window->savePng(rendered));
-    if (!PELQA_EDITOR_REAL_ART) GTEST_SKIP() << "stand-in artwork: no reference to compare with";
 
     const std::string golden = std::string(PELQA_EDITOR_GOLDEN_DIR) + "/editor-default.png";
     const char* update = std::getenv("PELQA_UPDATE_GOLDEN");
