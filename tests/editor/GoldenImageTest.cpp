@@ -16,7 +16,7 @@ namespace {
 using EditorGolden = EditorFixture;
 
 constexpr int kChannelTolerance = 40;     // per colour channel, 0..255
-constexpr double kDifferingShare = 0.002; // of all pixels, beyond that tolerance
+constexpr double kDifferingShare = 0.001; // of all pixels, beyond that tolerance
 
 int channel(uint32_t pixel, int shift) { return int((pixel >> shift) & 0xFF); }
 
