@@ -1,30 +1,61 @@
 // Renders the editor of a fresh plug-in (program 1, as a host first shows
 // it) through the offscreen back end and saves it as a PNG file; the
-// README's picture comes from here (scripts/editor-screenshot.sh).
+// README's picture comes from here (scripts/editor-screenshot.sh). For a
+// look at the rest: --tooltip shows CUTOFF's value box as after a wheel
+// notch, --menu FILE saves the preset menu's pop-up.
 //
-// Usage: pelqa_editor_screenshot OUT.png
+// Usage: pelqa_editor_screenshot OUT.png [--tooltip] [--menu MENU.png]
 #include <cstdio>
+#include <cstring>
+#include <string>
 
+#include "editor/EditorLayout.h"
 #include "plugin/Plugin.h"
 #include "tests/support/TestHost.h"
 #include "toolkit/platform/OffscreenWindow.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: pelqa_editor_screenshot OUT.png\n");
+    std::string out, menuOut;
+    bool tooltip = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--tooltip") == 0)
+            tooltip = true;
+        else if (std::strcmp(argv[i], "--menu") == 0 && i + 1 < argc)
+            menuOut = argv[++i];
+        else if (out.empty())
+            out = argv[i];
+        else
+            out.clear(), i = argc;
+    }
+    if (out.empty()) {
+        std::fprintf(stderr, "usage: pelqa_editor_screenshot OUT.png [--tooltip] [--menu MENU.png]\n");
         return 2;
     }
     OffscreenFactory factory;
     setWindowFactory(&factory);
-    bool saved = false;
+    bool saved = false, menuSaved = menuOut.empty();
+    factory.popupScript = [&](OffscreenWindow& popup) {
+        menuSaved = popup.savePng(menuOut);
+        popup.post(offscreen::key(kKeyEscape));
+    };
     {
         testhost::Instance instance;
         instance.dispatch(vst::effEditOpen, 0, 0, reinterpret_cast<void*>(1));
         instance.dispatch(vst::effEditIdle);
-        saved = factory.lastChild && factory.lastChild->savePng(argv[1]);
+        OffscreenWindow* window = factory.lastChild;
+        if (window && tooltip) {
+            const KnobPlace& cutoff = kKnobPlaces[5];
+            window->post(offscreen::wheel(cutoff.left + 32, cutoff.top + 32, -1.0f));
+            instance.dispatch(vst::effEditIdle);
+        }
+        if (window && !menuOut.empty()) {
+            window->post(offscreen::mouseDown(kPresetMenuRect.left + 8, kPresetMenuRect.top + 8));
+            instance.dispatch(vst::effEditIdle);
+        }
+        saved = window && window->savePng(out);
         instance.dispatch(vst::effEditClose);
     }
     setWindowFactory(nullptr);
-    if (!saved) std::fprintf(stderr, "pelqa_editor_screenshot: cannot write %s\n", argv[1]);
-    return saved ? 0 : 1;
+    if (!saved || !menuSaved) std::fprintf(stderr, "pelqa_editor_screenshot: cannot write\n");
+    return saved && menuSaved ? 0 : 1;
 }
