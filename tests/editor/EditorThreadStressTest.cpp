@@ -77,7 +77,7 @@ TEST(EditorThreadStress, EditorIdlesAndIsDrivenWhileAutomationSwitchesAndRenderi
     const auto start = Clock::now();
     while (Clock::now() - start < std::chrono::seconds(1) ||
            (Clock::now() - start < std::chrono::seconds(5) &&
-            (blocks.load() < 50 || changes.load() < 50 || switches.load() < 5 || idles < 50))) {
+            (blocks.load() <= 50 || changes.load() <= 50 || switches.load() <= 5 || idles <= 50))) {
         if (OffscreenWindow* window = factory.lastChild) {
             const KnobPlace& place = kKnobPlaces[idles % kNumParams];
             const int x = place.left + kKnobSize / 2, y = place.top + kKnobSize / 2;
