@@ -366,11 +366,11 @@ void X11Window::releaseKeyboardFocus() {
     if (!ours)
         return;
     // The host's window may be gone by now: the error that brings is dropped,
-    // and the focus then reverts to our parent. Focus that was on no window
-    // or on the pointer's root goes to our parent, the host's window.
+    // and the focus then reverts to our parent. Focus that followed the
+    // pointer does so again; focus that was on no window at all goes to our
+    // parent, the host's window, rather than leave the keyboard dead.
     xcb_window_t target = previous;
-    if (target == XCB_NONE || target == XCB_INPUT_FOCUS_POINTER_ROOT) {
-        target = XCB_NONE;
+    if (target == XCB_NONE) {
         if (auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr)) {
             target = tree->parent;
             std::free(tree);
