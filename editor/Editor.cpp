@@ -27,7 +27,10 @@ Editor::Editor(vst::AudioEffect& effect, EditorHost& host)
 
 Editor::~Editor() {
     // A host that destroys the plug-in with the window still open would
-    // otherwise keep our window and its display connection for good.
+    // otherwise keep our window and its display connection for good. The
+    // plug-in is already half gone here: an edit box that the closing
+    // window commits must not reach it.
+    destroying = true;
     if (frame) close();
 }
 
@@ -205,7 +208,7 @@ void Editor::showTooltip(int32_t tag, bool show) {
 }
 
 void Editor::valueChanged(CControl* control) {
-    if (!control) return;
+    if (!control || destroying) return;
     host.controlChanged(control->getTag(), control->getValue());
     control->setDirty();
     // The plug-in has pushed its values back; on this thread they can go to

@@ -101,6 +101,7 @@ private:
     // means the host selected a program without going through the
     // parameter setter.
     int32_t shownProgram = -1;
+    bool destroying = false;  // set once the plug-in is being destroyed
 
     // Threads: written by setParameter on any thread, read by idle on the
     // user-interface thread. A set bit says the value beside it is newer

@@ -85,8 +85,13 @@ TEST_F(EditorLifecycle, CloseWithTooltipsShownAndRepeatedCyclesLeaveNoWindowBehi
 }
 
 TEST_F(EditorLifecycle, PlugInDestroyedWithTheWindowOpenTakesTheWindowAlong) {
-    // The host forgot effEditClose. Under AddressSanitizer a frame or a
-    // control left behind shows as a leak.
+    // The host forgot effEditClose, and the user was typing a name. Under
+    // AddressSanitizer a frame or a control left behind shows as a leak, a
+    // commit reaching the half-destroyed plug-in as a use after free.
+    CPoint c = centreOf(kProgramNameRect);
+    click(c.h, c.v);
+    input({character('x')});
+    ASSERT_TRUE(editor->getProgramNameField()->isEditing());
     delete plugin;
     plugin = new Plugin(testhost::hostCallback);
     editor = dynamic_cast<Editor*>(plugin->getEditor());
