@@ -2,7 +2,8 @@
 # A real host opens the editor: Ardour's window, on a virtual display, loads
 # a session whose PELQA instance has its window open. The editor part of
 # the plug-in window must match the offscreen rendering of the default
-# program (tests/editor/golden); then xdotool turns CUTOFF one wheel notch
+# program (tests/editor/golden); then, with a window manager that gives the
+# keyboard to the window clicked, xdotool turns CUTOFF one wheel notch
 # down and types a program name into the name field, and the session Ardour
 # saves must hold the new cutoff value. Screenshots are left in
 # build/ardour-editor*.png.
@@ -61,6 +62,11 @@ cat >"$work/drive.sh" <<'SH'
 # Runs inside the virtual display: start Ardour, find the plug-in window,
 # photograph it, play the user, save the session.
 set -u
+# A window manager that gives the keyboard to the window clicked, as on a
+# desktop: the host's window owns the focus, and the edit box must take it.
+openbox >/dev/null 2>&1 &
+wm=$!
+sleep 1
 ardour "$SESSION" >"$WORK/ardour.log" 2>&1 &
 pid=$!
 id=""
@@ -71,7 +77,7 @@ for i in $(seq 1 90); do
 done
 if [ -z "$id" ]; then
     import -window root "$SHOTS-root.png" 2>/dev/null
-    kill -9 $pid 2>/dev/null
+    kill -9 $pid $wm 2>/dev/null
     exit 1
 fi
 sleep 3
@@ -92,12 +98,16 @@ xdotool type --delay 30 "Typed in Ardour"
 xdotool key Return
 sleep 1
 import -window "$id" "$SHOTS-typed.png"
-# Save from Ardour's main window.
-xdotool mousemove 300 100 click 1 sleep 0.5 key ctrl+s
+# Save from Ardour's main window (its title starts with the session's name).
+main=$(xdotool search --name '^editor - Ardour' 2>/dev/null | head -1)
+[ -n "$main" ] && xdotool windowactivate --sync "$main" 2>/dev/null
+sleep 0.5
+xdotool key ctrl+s
 sleep 3
 kill $pid
 sleep 2
 kill -9 $pid 2>/dev/null
+kill $wm 2>/dev/null
 exit 0
 SH
 
