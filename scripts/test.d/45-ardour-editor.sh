@@ -5,7 +5,8 @@
 # program (tests/editor/golden); then, with a window manager that gives the
 # keyboard to the window clicked, xdotool turns CUTOFF one wheel notch
 # down and types a program name into the name field, and the session Ardour
-# saves must hold the new cutoff value. Screenshots are left in
+# saves must hold the new cutoff value, and the field must show the new
+# name as the offscreen rendering does. Screenshots are left in
 # build/ardour-editor*.png.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -145,11 +146,13 @@ if $opened; then
     # The same pixels as the offscreen rendering, give or take the text.
     check "the window shows the default program as rendered offscreen" \
         [ "${differing%.*}" -le 376 ] 2>/dev/null
-    # The typed name is on screen: the field's pixels changed.
-    convert "$shots.png" -crop "172x16+316+$((top + 210))" +repage "$work/name-before.png"
-    convert "$shots-typed.png" -crop "172x16+316+$((top + 210))" +repage "$work/name-after.png"
-    changed=$(compare -metric AE "$work/name-before.png" "$work/name-after.png" null: 2>&1 || true)
-    check "the typed name shows in the field" [ "${changed%.*}" -gt 50 ] 2>/dev/null
+    # The typed name is on screen, with the edit box closed: the field
+    # looks as the offscreen rendering of a program of that name.
+    "$build/tests/editor/pelqa_editor_screenshot" "$work/named.png" --name "Typed in Ardour"
+    convert "$work/named.png" -crop "172x16+316+210" +repage "$work/name-expected.png"
+    convert "$shots-typed.png" -crop "172x16+316+$((top + 210))" +repage "$work/name-shown.png"
+    wrong=$(compare -metric AE -fuzz 16% "$work/name-expected.png" "$work/name-shown.png" null: 2>&1 || true)
+    check "the typed name reached the plug-in and shows in the field" [ "${wrong%.*}" -le 20 ] 2>/dev/null
     cutoff=$(grep -o 'param-6="[^"]*"' "$session" | head -1 | sed 's/param-6="\(.*\)"/\1/')
     echo "ardour-editor: cutoff in the saved session: ${cutoff:-none}"
     check "the wheel notch reached the plug-in (cutoff 0.9 to 0.8)" \
