@@ -88,6 +88,7 @@ import -window "$id" "$SHOTS.png"
 match=$(compare -metric AE -fuzz 16% -subimage-search "$SHOTS.png" "$GOLDEN" null: 2>&1)
 echo "$match" >"$WORK/match"
 top=${match##*,}
+eval "$(xdotool getwindowgeometry --shell "$id")"
 case "$top" in ''|*[!0-9]*) top=0 ;; esac
 # One wheel notch down over CUTOFF (centre 544, 112 of the editor).
 xdotool mousemove --window "$id" --sync 544 $((top + 112)) click 5
@@ -99,6 +100,17 @@ xdotool type --delay 30 "Typed in Ardour"
 xdotool key Return
 sleep 1
 import -window "$id" "$SHOTS-typed.png"
+# Ardour passes keys on to a plug-in only while the keyboard button at the
+# right of the window's tool bar is on: then arrow keys reach the knob last
+# clicked, RESONANCE (centre 616, 112), two steps up.
+xdotool mousemove --window "$id" --sync $((WIDTH - 25)) 17 click 1
+sleep 0.5
+xdotool mousemove --window "$id" --sync 616 $((top + 112)) click 1 sleep 0.3 key Up sleep 0.3 key Up
+sleep 0.5
+import -window "$id" "$SHOTS-keys.png"
+# The button off again, or Ardour's own keys (Ctrl+S) go to the plug-in.
+xdotool mousemove --window "$id" --sync $((WIDTH - 25)) 17 click 1
+sleep 0.5
 # Save from Ardour's main window (its title starts with the session's name).
 main=$(xdotool search --name '^editor - Ardour' 2>/dev/null | head -1)
 [ -n "$main" ] && xdotool windowactivate --sync "$main" 2>/dev/null
@@ -157,6 +169,10 @@ if $opened; then
     echo "ardour-editor: cutoff in the saved session: ${cutoff:-none}"
     check "the wheel notch reached the plug-in (cutoff 0.9 to 0.8)" \
         awk -v c="${cutoff:-x}" 'BEGIN { exit !(c + 0 > 0.799 && c + 0 < 0.801) }'
+    resonance=$(grep -o 'param-7="[^"]*"' "$session" | head -1 | sed 's/param-7="\(.*\)"/\1/')
+    echo "ardour-editor: resonance in the saved session: ${resonance:-none}"
+    check "arrow keys passed on by the host reached the knob (resonance 0.6 to 0.8)" \
+        awk -v c="${resonance:-x}" 'BEGIN { exit !(c + 0 > 0.799 && c + 0 < 0.801) }'
 fi
 echo "ardour-editor: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
