@@ -4,10 +4,11 @@
 # the plug-in window must match the offscreen rendering of the default
 # program (tests/editor/golden); then, with a window manager that gives the
 # keyboard to the window clicked, xdotool turns CUTOFF one wheel notch
-# down and types a program name into the name field, and the session Ardour
-# saves must hold the new cutoff value, and the field must show the new
-# name as the offscreen rendering does. Screenshots are left in
-# build/ardour-editor*.png.
+# down, types a program name into the name field (which takes the keyboard
+# itself) and, with Ardour passing keys on, steps RESONANCE up twice with
+# the arrow keys. The session Ardour then saves must hold both values, and
+# the field must show the new name as the offscreen rendering does.
+# Screenshots are left in build/ardour-editor*.png.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${PELQA_BUILD:-$root/build}
