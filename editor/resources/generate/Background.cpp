@@ -36,7 +36,7 @@ void drawLogo(cairo_t* cr) {
     const double x = r.left + 1.0;
     setColor(cr, {0, 0, 0, 140});
     drawText(cr, kLogoText, x + 1.0, baseline + 1.0, Align::kLeft, spacing);
-    setLinear(cr, 0, baseline - 18, palette::kLogo, 0, baseline, {186, 186, 192});
+    setLinear(cr, 0, baseline - 18, palette::kLogo, 0, baseline, palette::kLogoShade);
     drawText(cr, kLogoText, x, baseline, Align::kLeft, spacing);
 
     // The red rule under the logo, across the whole panel, with a glow.
@@ -133,7 +133,7 @@ void drawDisplay(cairo_t* cr) {
     roundedRect(cr, x - 1, y - 1, w + 2, h + 2, 6);
     cairo_fill(cr);
     cairo_pattern_destroy(lip);
-    setLinear(cr, 0, y, {22, 22, 24}, 0, y + h, palette::kBezel);
+    setLinear(cr, 0, y, palette::kBezelTop, 0, y + h, palette::kBezel);
     roundedRect(cr, x, y, w, h, 5);
     cairo_fill(cr);
 

@@ -27,7 +27,7 @@ void drawScrew(cairo_t* cr, double x, double y) {
     cairo_arc(cr, x, y, r + 1.2, 0, 2 * M_PI);
     cairo_fill(cr);
     cairo_pattern_destroy(sink);
-    setLinear(cr, x - r, y - r, {150, 150, 156}, x + r, y + r, {48, 48, 52});
+    setLinear(cr, x - r, y - r, palette::kScrewLight, x + r, y + r, palette::kScrewDark);
     cairo_arc(cr, x, y, r, 0, 2 * M_PI);
     cairo_fill(cr);
     // Cross-head slot at an angle, lit on one side.
@@ -35,7 +35,7 @@ void drawScrew(cairo_t* cr, double x, double y) {
     for (double a : {M_PI / 5.0, M_PI / 5.0 + M_PI / 2.0}) {
         const double c = std::cos(a) * (r - 1.2), s = std::sin(a) * (r - 1.2);
         cairo_set_line_width(cr, 1.3);
-        setColor(cr, {20, 20, 22});
+        setColor(cr, palette::kScrewSlot);
         cairo_move_to(cr, x - c, y - s);
         cairo_line_to(cr, x + c, y + s);
         cairo_stroke(cr);

@@ -1,5 +1,6 @@
-// Every colour of the artwork, in one place: change one here and regenerate
-// (see main.cpp for how). Values are 0..255 with an alpha of 255 unless given.
+// The artwork's colours: change one here and regenerate (see main.cpp for
+// how). Values are 0..255 with an alpha of 255 unless given; the black and
+// white of shadows and highlights are light, not colour, and stay in the code.
 #pragma once
 
 struct Rgba {
@@ -18,6 +19,7 @@ constexpr Rgba kCheekDark{52, 7, 9};
 
 // Logo, red rule and the red accents of the knobs.
 constexpr Rgba kLogo{238, 238, 240};
+constexpr Rgba kLogoShade{180, 180, 186};  // the logo's lower edge
 constexpr Rgba kRed{214, 34, 30};
 constexpr Rgba kRedGlow{255, 60, 48};
 
@@ -31,7 +33,13 @@ constexpr Rgba kTitleRule{92, 93, 99};
 constexpr Rgba kGroove{18, 18, 20, 200};
 constexpr Rgba kGrooveLight{255, 255, 255, 28};
 
+// Screws in the cheeks.
+constexpr Rgba kScrewLight{150, 150, 156};
+constexpr Rgba kScrewDark{48, 48, 52};
+constexpr Rgba kScrewSlot{20, 20, 22};
+
 // Display panel behind the program number, name, menu, buttons and counter.
+constexpr Rgba kBezelTop{22, 22, 24};
 constexpr Rgba kBezel{8, 8, 9};
 constexpr Rgba kDisplayTop{54, 9, 9};
 constexpr Rgba kDisplayBottom{30, 4, 5};

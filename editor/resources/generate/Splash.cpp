@@ -30,7 +30,7 @@ cairo_surface_t* drawSplash() {
     selectFont(cr, sizeForCapHeight(cr, 70.0, true), true);
     setColor(cr, {0, 0, 0, 150});
     drawText(cr, kName, left + 3.0, nameBaseline + 3.0, Align::kLeft, 4.0);
-    setLinear(cr, 0, nameBaseline - 70, palette::kLogo, 0, nameBaseline, {170, 170, 176});
+    setLinear(cr, 0, nameBaseline - 70, palette::kLogo, 0, nameBaseline, palette::kLogoShade);
     drawText(cr, kName, left, nameBaseline, Align::kLeft, 4.0);
 
     // The red rule.
