@@ -196,6 +196,14 @@ PlatformWindow* CFrame::getPlatformWindow() const {
     return window && !client->gone && window->alive() ? window.get() : nullptr;
 }
 
+void CFrame::takeKeyboardFocus() {
+    if (PlatformWindow* w = getPlatformWindow()) w->takeKeyboardFocus();
+}
+
+void CFrame::releaseKeyboardFocus() {
+    if (PlatformWindow* w = getPlatformWindow()) w->releaseKeyboardFocus();
+}
+
 PixelImage CFrame::getImage() const { return drawing::surfacePixels(surface); }
 
 void CFrame::idle() {

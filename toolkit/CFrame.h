@@ -63,6 +63,10 @@ public:
     // The native window, null without one or once it is gone.
     PlatformWindow* getPlatformWindow() const;
     bool isOpen() const { return getPlatformWindow() != nullptr; }
+    // An edit box takes the window system's keyboard focus while it is open
+    // and gives it back when it closes.
+    void takeKeyboardFocus();
+    void releaseKeyboardFocus();
     // The rendered pixels (drawn up to the last update).
     PixelImage getImage() const;
 

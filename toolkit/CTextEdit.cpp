@@ -90,12 +90,16 @@ void CTextEdit::startEditing() {
     selectionEnd = caret;
     scroll = 0;
     setDirty();
+    // In a host's window the keyboard belongs to the host, which need not
+    // forward keys to a plug-in: the box takes it while it is open.
+    if (pParentFrame) pParentFrame->takeKeyboardFocus();
 }
 
 void CTextEdit::finishEditing(bool takeText) {
     if (!editing) return;
     editing = false;
     setDirty();
+    if (pParentFrame) pParentFrame->releaseKeyboardFocus();
     if (takeText) {
         std::string newText = toUtf8(edit);
         bool changed = newText != text;
@@ -110,6 +114,7 @@ void CTextEdit::looseFocus() { finishEditing(true); }
 bool CTextEdit::removed(CFrame* parent) {
     if (editing) {
         editing = false;
+        if (parent) parent->releaseKeyboardFocus();
         endEdit();
     }
     return CParamDisplay::removed(parent);

@@ -7,8 +7,11 @@
 # and wheeled, the option menu chosen from and dismissed, the name field
 # typed into. Once more on a 16-bit screen, where pixels must be converted
 # before they are sent.
-# Screenshots of a test frame and of its open menu are left in the test
-# folder (x11-frame.png, x11-menu.png).
+# Then the plug-in's own editor, loaded from pelqa.so by a small host: a
+# knob dragged and wheeled, program 4 picked from the menu, a name typed,
+# the splash screen opened and closed, a hundred open/close cycles.
+# Screenshots of a test frame, of its open menu and of the editor are left
+# in the test folder (x11-frame.png, x11-menu.png, x11-editor.png).
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${PELQA_BUILD:-$root/build}
@@ -37,6 +40,10 @@ run() {  # run WHAT DEPTH [ARGS...]
 cd "$build/tests/x11"
 run "X11 window back end and toolkit frame, 24-bit screen" 24 "$tests"
 run "X11 window back end, 16-bit screen" 16 "$tests" --gtest_filter='*Present*'
+editor_tests="$build/tests/x11/x11_editor_tests"
+if [ -x "$editor_tests" ]; then
+    run "the plug-in's editor in a small host, 24-bit screen" 24 "$editor_tests"
+fi
 
 echo "x11: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

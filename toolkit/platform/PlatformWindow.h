@@ -46,6 +46,11 @@ public:
     virtual intptr_t nativeHandle() const = 0;
     // False once the native window is gone.
     virtual bool alive() const = 0;
+    // Takes the keyboard from whichever window has it (a host's window owns
+    // it and need not forward keys to a plug-in) and later gives it back to
+    // that window, if the focus is still ours then.
+    virtual void takeKeyboardFocus() {}
+    virtual void releaseKeyboardFocus() {}
 };
 
 // A child window of the host's window `parent`. Null if the window system

@@ -117,6 +117,8 @@ public:
     }
     intptr_t nativeHandle() const override { return static_cast<intptr_t>(window); }
     bool alive() const override { return live; }
+    void takeKeyboardFocus() override;
+    void releaseKeyboardFocus() override;
 
     // Called by the connection; may be the last thing that touches `this`.
     void deliver(xcb_generic_event_t* event);
@@ -134,6 +136,7 @@ private:
     xcb_gcontext_t gc = 0;
     const int width, height;
     const PixelFormat format;
+    xcb_window_t focusBefore = XCB_NONE;  // who had the keyboard before we took it
     const bool popup;
     WindowClient& client;
     bool live = true;
@@ -264,8 +267,11 @@ void X11Window::deliver(xcb_generic_event_t* event) {
     case XCB_FOCUS_OUT: {
         auto* e = reinterpret_cast<xcb_focus_out_event_t*>(event);
         // Grabs (our own pop-up's among them) move the keyboard only for a
-        // while, and focus moving into a child of ours is no loss.
-        if (e->mode != XCB_NOTIFY_MODE_NORMAL || e->detail == XCB_NOTIFY_DETAIL_INFERIOR)
+        // while, and focus moving into a child of ours is no loss. Nor is
+        // the end of pointer-root focus (the focus following the pointer)
+        // when we take the focus for an edit box ourselves.
+        if (e->mode != XCB_NOTIFY_MODE_NORMAL || e->detail == XCB_NOTIFY_DETAIL_INFERIOR ||
+            e->detail == XCB_NOTIFY_DETAIL_POINTER)
             return;
         input.type = InputType::FocusLost;
         client.handleInput(input);
@@ -282,6 +288,51 @@ void X11Window::deliver(xcb_generic_event_t* event) {
     default:
         return;
     }
+}
+
+void X11Window::takeKeyboardFocus() {
+    xcb_connection_t* c = connection->c;
+    if (!live || xcb_connection_has_error(c))
+        return;
+    if (auto* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)) {
+        if (reply->focus != window)
+            focusBefore = reply->focus;
+        std::free(reply);
+    }
+    // A window that is not viewable yet refuses the focus with an error
+    // event, which the connection drops.
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+    xcb_flush(c);
+}
+
+void X11Window::releaseKeyboardFocus() {
+    xcb_connection_t* c = connection->c;
+    const xcb_window_t previous = focusBefore;
+    focusBefore = XCB_NONE;
+    if (!live || xcb_connection_has_error(c))
+        return;
+    bool ours = false;
+    if (auto* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)) {
+        ours = reply->focus == window;
+        std::free(reply);
+    }
+    // The user may have moved on to another window meanwhile: leave it there.
+    if (!ours)
+        return;
+    // The host's window may be gone by now: the error that brings is dropped,
+    // and the focus then reverts to our parent. Focus that followed the
+    // pointer does so again; focus that was on no window at all goes to our
+    // parent, the host's window, rather than leave the keyboard dead.
+    xcb_window_t target = previous;
+    if (target == XCB_NONE) {
+        if (auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr)) {
+            target = tree->parent;
+            std::free(tree);
+        }
+    }
+    if (target != XCB_NONE)
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, target, XCB_CURRENT_TIME);
+    xcb_flush(c);
 }
 
 void X11Window::convertRow(const uint32_t* src, int count, uint8_t* dst) const {
