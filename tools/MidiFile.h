@@ -35,7 +35,8 @@ struct Song {
 // Throws FileError with a one-line reason.
 Song parse(const std::vector<uint8_t>& bytes);
 
-// Reads and parses a file; the reason in the FileError names no path.
+// Reads and parses a file, a named pipe, or standard input given as "-";
+// the reason in the FileError names no path.
 Song load(const std::string& path);
 
 }  // namespace midi

@@ -53,6 +53,7 @@ std::string decibels(double level) {
 
 std::string defaultOutputFor(const std::string& song) {
     if (song.empty()) return "demo.wav";
+    if (song == "-") return "stdin.wav";
     std::string name = song.substr(song.rfind('/') == std::string::npos ? 0 : song.rfind('/') + 1);
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0) name.erase(dot);
@@ -162,7 +163,9 @@ int runRender(const Options& options) {
     try {
         song = demoSong ? midi::parse(demo::demoSongBytes()) : midi::load(songPath);
     } catch (const midi::FileError& e) {
-        throw ToolError(kExitInput, "cannot read MIDI file " + songPath + ": " + e.what());
+        throw ToolError(kExitInput, "cannot read MIDI file " +
+                                        (songPath == "-" ? "from standard input" : songPath) +
+                                        ": " + e.what());
     }
     if (song.lengthSeconds > kMaxSongSeconds)
         throw ToolError(kExitInput, "MIDI file " + songPath + " lasts " +
