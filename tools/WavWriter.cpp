@@ -85,6 +85,7 @@ WavWriter::WavWriter(const std::string& path, int sampleRate, SampleFormat forma
             mode = 0666 & ~mask;
         }
         ::fchmod(fd, mode);
+        temporaryFd = fd;
         CrashGuard::setTemporaryFile(temporaryPath.c_str());
     }
 
@@ -92,11 +93,11 @@ WavWriter::WavWriter(const std::string& path, int sampleRate, SampleFormat forma
     info.samplerate = sampleRate;
     info.channels = 2;
     info.format = sndfileFormat(format);
-    // The spool stays open after libsndfile is done with it, to be copied.
-    file = sf_open_fd(fd, SFM_WRITE, &info, fd == spoolFd ? SF_FALSE : SF_TRUE);
+    // The spool stays open after libsndfile is done with it, to be copied,
+    // and the temporary file, to be flushed to disk.
+    file = sf_open_fd(fd, SFM_WRITE, &info, fd == streamFd ? SF_TRUE : SF_FALSE);
     if (!file) {
         const std::string why = sf_strerror(nullptr);
-        if (fd != spoolFd && fd != streamFd) ::close(fd);
         abandon();
         fail(why);
     }
@@ -113,6 +114,8 @@ WavWriter::~WavWriter() {
 void WavWriter::abandon() {
     if (file) sf_close(file);
     file = nullptr;
+    if (temporaryFd >= 0) ::close(temporaryFd);
+    temporaryFd = -1;
     if (!temporaryPath.empty()) ::unlink(temporaryPath.c_str());
     temporaryPath.clear();
     if (spoolFd >= 0) ::close(spoolFd);
@@ -132,10 +135,18 @@ void WavWriter::write(const double* left, const double* right, int32_t frames, d
 }
 
 void WavWriter::commit() {
-    if (!temporaryPath.empty()) sf_write_sync(file);
+    // No sf_write_sync before the close: it would fix the header as RF64
+    // before libsndfile decides whether the file may stay plain WAV.
     const int closed = sf_close(file);
     file = nullptr;
     if (closed != 0) fail(sf_error_number(closed));
+    if (temporaryFd >= 0) {
+        const bool synced = ::fsync(temporaryFd) == 0;
+        const int error = errno;
+        const bool closedOk = ::close(temporaryFd) == 0;
+        temporaryFd = -1;
+        if (!synced || !closedOk) fail(std::strerror(synced ? errno : error));
+    }
     if (spoolFd >= 0) {
         // The finished file, copied into the pipe.
         if (::lseek(spoolFd, 0, SEEK_SET) != 0) fail(std::strerror(errno));

@@ -46,6 +46,7 @@ private:
     std::string shownPath;
     OutputTarget target;
     std::string temporaryPath;
+    int temporaryFd = -1;
     int streamFd = -1;  // a device or pipe to write to
     int spoolFd = -1;   // for a pipe: the whole file, copied into it at the end
     SNDFILE* file = nullptr;

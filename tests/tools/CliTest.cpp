@@ -202,7 +202,10 @@ TEST_F(Cli, WritesTheChosenSampleFormat) {
         SNDFILE* f = sf_open(at("f.wav").c_str(), SFM_READ, &info);
         ASSERT_NE(f, nullptr);
         sf_close(f);
-        EXPECT_EQ(info.format, SF_FORMAT_WAV | c.subtype) << c.format;
+        // RF64 that stays a plain RIFF WAVE file below 4 GiB.
+        EXPECT_EQ(info.format & SF_FORMAT_SUBMASK, c.subtype) << c.format;
+        const std::string bytes = testhost::readFile(at("f.wav"));
+        EXPECT_EQ(bytes.substr(0, 4) + bytes.substr(8, 4), "RIFFWAVE") << c.format;
         EXPECT_EQ(info.samplerate, 22050);
         EXPECT_EQ(info.channels, 2);
     }
