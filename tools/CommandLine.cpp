@@ -18,7 +18,8 @@ struct CommandInfo {
 
 const CommandInfo kCommands[] = {
     {"render", 0, 1,
-     {"output", "program", "bank", "preset", "rate", "block", "double", "format", "plugin"}},
+     {"output", "program", "bank", "preset", "rate", "block", "double", "format", "plugin", "gain",
+      "normalize"}},
     {"programs", 0, 0, {"bank", "plugin"}},
     {"export-bank", 1, 1, {"bank", "plugin"}},
     {"export-preset", 2, 2, {"bank", "plugin"}},
@@ -46,6 +47,18 @@ int wholeNumber(const std::string& option, const std::string& text, int low, int
                   std::to_string(high) + ", not '" + text + "'",
               command);
     return int(value);
+}
+
+double decibelValue(const std::string& option, const std::string& text, double low, double high,
+                    const std::string& command) {
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != 0 || errno != 0 || !(value >= low && value <= high))
+        usage("--" + option + " needs decibels from " + std::to_string(int(low)) + " to " +
+                  std::to_string(int(high)) + ", not '" + text + "'",
+              command);
+    return value;
 }
 
 }  // namespace
@@ -90,9 +103,11 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             usage("unknown option '" + a + "'", o.command);
         }
         static const std::set<std::string> kFlags = {"double"};
-        static const std::set<std::string> kValued = {"output", "program", "bank", "preset",
-                                                      "rate",   "block",   "format", "plugin"};
-        if (kFlags.count(name)) {
+        static const std::set<std::string> kValued = {"output", "program", "bank",   "preset", "rate",
+                                                      "block",  "format",  "plugin", "gain"};
+        if (name == "normalize") {
+            // A flag whose level may be attached: --normalize or --normalize=-3.
+        } else if (kFlags.count(name)) {
             if (hasValue) usage("--" + name + " takes no value", o.command);
         } else if (kValued.count(name)) {
             if (!hasValue) {
@@ -138,9 +153,19 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             else
                 usage("--format is 16, 24 or float, not '" + value + "'", o.command);
         }
+        if (name == "gain") o.gainDb = decibelValue(name, value, kMinGainDb, kMaxGainDb, o.command);
+        if (name == "normalize") {
+            o.normalize = true;
+            if (!value.empty())
+                o.normalizeDb =
+                    decibelValue(name, value, kMinNormalizeDb, kMaxNormalizeDb, o.command);
+            continue;
+        }
         if (value.empty() && name != "double")
             usage("--" + name + " needs a value", o.command);
     }
+    if (o.normalize && o.gainDb != 0)
+        usage("--gain and --normalize do not go together", o.command);
     const int count = int(o.arguments.size());
     if (count < command->minArguments)
         usage("'" + o.command + "' needs " +

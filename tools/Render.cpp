@@ -18,6 +18,7 @@
 
 #include "tools/BlockPlan.h"
 #include "tools/CrashGuard.h"
+#include "tools/FloatSpool.h"
 #include "tools/MidiFile.h"
 #include "tools/Session.h"
 #include "tools/ToolError.h"
@@ -198,6 +199,11 @@ int runRender(const Options& options) {
         throw ToolError(kExitPlugin, "the plug-in offers no call that renders audio");
 
     WavWriter wav(output, options.sampleRate, options.format);
+    // --normalize needs the whole song's peak before the first sample is
+    // written: the render goes to a float spool, then to the file.
+    std::unique_ptr<FloatSpool> spool;
+    if (options.normalize) spool = std::make_unique<FloatSpool>(wav.scratchFolder());
+    const double fixedGain = std::pow(10.0, options.gainDb / 20.0);
     Progress progress;
     render::BlockPlan plan(placed.events, maxFrames);
     const int64_t silentStretch = int64_t(kSilentStretchSeconds * rate);
@@ -253,24 +259,41 @@ int runRender(const Options& options) {
             buffers.left[size_t(i)] = l;
             buffers.right[size_t(i)] = r;
         }
-        wav.write(buffers.left.data(), buffers.right.data(), block.frames);
+        if (spool)
+            spool->append(buffers.left.data(), buffers.right.data(), block.frames);
+        else
+            wav.write(buffers.left.data(), buffers.right.data(), block.frames, fixedGain);
         written += block.frames;
         progress.update(written, placed.endFrame, rate);
     }
     host->stop();
+    double gain = fixedGain;
+    if (spool) {
+        gain = peak > 0 ? std::pow(10.0, options.normalizeDb / 20.0) / peak : 1.0;
+        spool->replay(maxFrames, [&](const double* l, const double* r, int32_t frames) {
+            wav.write(l, r, frames, gain);
+        });
+    }
     wav.commit();
     progress.clear();
+    const double renderedPeak = peak;
+    peak *= gain;
+    sumSquares *= gain * gain;
 
     if (notFinite > 0)
         std::fprintf(stderr,
                      "pelqa: warning: the plug-in rendered %lld samples that were not numbers; "
                      "they were written as 0\n",
                      static_cast<long long>(notFinite));
-    if (peak > 1.0 && options.format != SampleFormat::Float)
+    if (peak > 1.0 && options.format != SampleFormat::Float) {
+        // The gain that brings the rendered peak to -1 dBFS or just below.
+        const double fits = -std::ceil(20.0 * std::log10(renderedPeak) + 1.0);
         std::fprintf(stderr,
                      "pelqa: warning: the sound went over full scale (peak %s) and was clipped in "
-                     "the file; --format float keeps it whole\n",
-                     decibels(peak).c_str());
+                     "the file; --normalize or --gain %.0f fits it in, --format float keeps it "
+                     "whole\n",
+                     decibels(peak).c_str(), fits);
+    }
     const double seconds = double(written) / rate;
     const double rms = written > 0 ? std::sqrt(sumSquares / (2.0 * double(written))) : 0.0;
     const char* formatName = options.format == SampleFormat::Pcm16   ? "16-bit"
@@ -281,12 +304,15 @@ int runRender(const Options& options) {
         std::snprintf(speed, sizeof speed, "%.1fx realtime", seconds / cpu);
     else
         std::snprintf(speed, sizeof speed, "realtime factor not measurable");
+    char gainText[48] = "";
+    if (gain != 1.0)
+        std::snprintf(gainText, sizeof gainText, ", gain %+.1f dB", 20.0 * std::log10(gain));
     std::printf(
-        "Wrote %s: %.2f s at %d Hz, %s, %s precision | peak %s, RMS %s | most notes held %d | CPU "
-        "%.3f s, %s\n",
+        "Wrote %s: %.2f s at %d Hz, %s, %s precision%s | peak %s, RMS %s | most notes held %d | "
+        "CPU %.3f s, %s\n",
         output.c_str(), seconds, options.sampleRate, formatName,
-        doublePrecision ? "double" : "single", decibels(peak).c_str(), decibels(rms).c_str(),
-        placed.mostNotesHeld, cpu, speed);
+        doublePrecision ? "double" : "single", gainText, decibels(peak).c_str(),
+        decibels(rms).c_str(), placed.mostNotesHeld, cpu, speed);
     return kExitOk;
 }
 

@@ -37,11 +37,15 @@ int sndfileFormat(SampleFormat format) {
     return 0;
 }
 
+std::string temporaryFolder() {
+    const char* folder = std::getenv("TMPDIR");
+    return folder && *folder ? folder : "/tmp";
+}
+
 // A file without a name in the folder for temporary files: it vanishes with
 // the process, however that ends.
 int anonymousFile() {
-    const char* folder = std::getenv("TMPDIR");
-    std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/pelqa.XXXXXX";
+    std::string pattern = temporaryFolder() + "/pelqa.XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back(0);
     const int fd = ::mkstemp(name.data());
@@ -50,6 +54,10 @@ int anonymousFile() {
 }
 
 }  // namespace
+
+std::string WavWriter::scratchFolder() const {
+    return target.kind == OutputTarget::Kind::Stream ? temporaryFolder() : folderOf(target.path);
+}
 
 void WavWriter::fail(const std::string& why) const {
     throw ToolError(kExitOutput, "cannot write " + shownPath + ": " + why);

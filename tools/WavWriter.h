@@ -39,6 +39,10 @@ public:
 
     const std::string& path() const { return shownPath; }
 
+    // Where scratch data of the same size as the file belongs: beside the
+    // file, or in the temporary folder when the output is a device or pipe.
+    std::string scratchFolder() const;
+
 private:
     [[noreturn]] void fail(const std::string& why) const;
     void abandon();

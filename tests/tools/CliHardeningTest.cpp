@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -395,4 +397,88 @@ TEST_F(CliHardening, PastFourGiBTheFileBecomesRf64) {
     sf_close(f);
     EXPECT_EQ(info.format, SF_FORMAT_RF64 | SF_FORMAT_PCM_16);
     EXPECT_EQ(info.frames, frames);
+}
+
+namespace {
+
+std::vector<float> readSamples(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (!f) return {};
+    std::vector<float> all(size_t(info.frames) * size_t(info.channels));
+    sf_readf_float(f, all.data(), info.frames);
+    sf_close(f);
+    return all;
+}
+
+float peakOf(const std::vector<float>& samples) {
+    float peak = 0;
+    for (float v : samples) peak = std::max(peak, std::fabs(v));
+    return peak;
+}
+
+}  // namespace
+
+TEST_F(CliHardening, GainAndNormalizeSetTheFilesLevel) {
+    testhost::writeFile(at("note.mid"), oneNoteSong());
+    const std::string song = at("note.mid");
+    ASSERT_EQ(run({"render", song, "-o", at("plain.wav"), "--format", "float"}).exitCode, 0);
+    const std::vector<float> plain = readSamples(at("plain.wav"));
+    ASSERT_GT(peakOf(plain), 0.01f);
+
+    const struct {
+        std::vector<std::string> options;
+        double peakDb;  // NAN: the plain peak scaled by gainDb
+        double gainDb;
+    } cases[] = {
+        {{"--normalize"}, -1.0, NAN},
+        {{"--normalize=-6", "--format", "float"}, -6.0, NAN},
+        {{"--normalize=0", "--format", "16"}, 0.0, NAN},
+        {{"--gain", "-6", "--format", "float"}, NAN, -6.0},
+        {{"--gain=+3.5", "--format", "float"}, NAN, 3.5},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"render", song, "-o", at("level.wav")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        SCOPED_TRACE(c.options[0]);
+        const Result r = run(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::vector<float> level = readSamples(at("level.wav"));
+        ASSERT_EQ(level.size(), plain.size());
+        const double scale =
+            std::isnan(c.gainDb) ? std::pow(10.0, c.peakDb / 20.0) / double(peakOf(plain))
+                                 : std::pow(10.0, c.gainDb / 20.0);
+        // Every sample scaled alike, to the precision of the file's format.
+        double worst = 0;
+        for (size_t i = 0; i < plain.size(); ++i)
+            worst = std::max(worst, std::fabs(double(level[i]) - double(plain[i]) * scale));
+        EXPECT_LE(worst, 1.0 / 32768 + 1e-9) << r.out;
+        EXPECT_NE(r.out.find("gain "), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(CliHardening, ClippingWarningOffersAWayOut) {
+    testhost::writeFile(at("note.mid"), oneNoteSong());
+    const Result r = run({"render", at("note.mid"), "-o", at("loud.wav"), "--gain", "30"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("clipped"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--normalize or --gain "), std::string::npos) << r.err;
+    // What it proposes instead of the gain given is enough.
+    const size_t at = r.err.find("--gain ") + 7;
+    const std::string proposed = r.err.substr(at, r.err.find(' ', at) - at);
+    const Result again = run({"render", this->at("note.mid"), "-o", this->at("fit.wav"), "--gain",
+                              proposed});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.err, "") << proposed;
+
+    const std::vector<std::string> wrong[] = {
+        {"render", "--gain", "loud"},     {"render", "--gain", "100"},
+        {"render", "--gain", "nan"},      {"render", "--normalize=3"},
+        {"render", "--normalize=x"},      {"render", "--gain", "-3", "--normalize"},
+        {"programs", "--normalize"},
+    };
+    for (const auto& args : wrong) {
+        const Result u = run(args);
+        EXPECT_EQ(u.exitCode, 1) << args.back() << " " << u.err;
+    }
 }
