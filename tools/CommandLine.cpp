@@ -202,7 +202,12 @@ Options:
                          acts at its exact frame
       --double           render in double precision (64-bit samples); a
                          plug-in without it renders in single, with a warning
-      --format F         16, 24 or float: the WAV sample format (default 24)
+      --format F         16, 24 or float: the WAV sample format (default 24);
+                         files past 4 GiB are written as RF64
+      --gain DB          scale every sample by DB decibels (-120 to 60)
+      --normalize[=DB]   bring the peak to DB dBFS (-60 to 0, default -1)
+                         after the render, from a float copy kept beside
+                         the output; not with --gain
       --plugin PATH      the VST 2.4 instrument to load (default: pelqa.so
                          beside this program); --bank and --preset need PELQA
   -h, --help             show this help
@@ -210,8 +215,12 @@ Options:
 At the end one line sums up: length, peak and RMS level, the most notes held
 at once, the plug-in's CPU time and how many times faster than real time it
 rendered. A progress bar shows on a terminal while a long render runs.
-The file appears only when the render succeeded; 'pelqa --help' lists the
-exit statuses.
+The file appears only when the render succeeded; an existing file keeps its
+permissions and a symbolic link is written through. A device or named pipe
+as OUT.wav is written to, never replaced (-o /dev/null times a render).
+SONG.mid may be a named pipe, or '-' for standard input (the output is then
+stdin.wav unless -o says otherwise); pelqa says when it waits for data.
+'pelqa --help' lists the exit statuses.
 )";
     if (command == "programs")
         return R"(Usage: pelqa programs [--bank FILE.tnb] [--plugin PATH]
@@ -263,8 +272,10 @@ Exit status:
   1  the command line is wrong
   2  a song, bank or preset cannot be read, or there is no such program
   3  the plug-in cannot be loaded, returns no plug-in, or crashes
-  4  the output file cannot be written
-130  interrupted (no half-written output is left behind)
+  4  the output file, or standard output or error, cannot be written
+129  stopped by SIGHUP, 130 by SIGINT, 131 by SIGQUIT, 143 by SIGTERM (no
+     half-written output is left behind; a signal ignored at the start,
+     as under nohup, stays ignored)
 
 Examples:
   pelqa render -o demo.wav

@@ -134,6 +134,9 @@ uint64_t parseTrack(Reader r, uint16_t track, std::vector<TickMessage>& out,
             if (m.data[i] & 0x80)
                 throw FileError("status byte " + hexByte(m.data[i]) +
                                 " where data was expected in " + where);
+        if (out.size() >= kMaxMessages)
+            throw FileError("more than " + std::to_string(kMaxMessages) +
+                            " messages; pelqa plays songs of at most that many");
         out.push_back({tick, m});
     }
     return tick;  // no end-of-track event: the chunk's end ends it

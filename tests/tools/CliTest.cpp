@@ -303,12 +303,13 @@ TEST_F(Cli, HelpTellsCommandsOptionsAndExitStatus) {
     const Result overview = run({"--help"});
     EXPECT_EQ(overview.exitCode, 0);
     for (const char* word :
-         {"render", "programs", "export-bank", "export-preset", "info", "Exit status"})
+         {"render", "programs", "export-bank", "export-preset", "info", "Exit status", "129",
+          "131", "143"})
         EXPECT_NE(overview.out.find(word), std::string::npos) << word;
     const Result render = run({"render", "--help"});
     EXPECT_EQ(render.exitCode, 0);
     for (const char* word : {"--program", "--bank", "--preset", "--rate", "--block", "--double",
-                             "--format", "--plugin"})
+                             "--format", "--plugin", "--gain", "--normalize"})
         EXPECT_NE(render.out.find(word), std::string::npos) << word;
     EXPECT_EQ(run({"help", "render"}).out, render.out);
 }
