@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -123,6 +124,9 @@ struct Buffers {
         auto* l = reinterpret_cast<vst::VstEvents*>(list.data());
         l->numEvents = int32_t(block.count);
         l->reserved = 0;
+        // The pointer array runs on past the two entries the record declares.
+        auto** slots =
+            reinterpret_cast<vst::VstEvent**>(list.data() + offsetof(vst::VstEvents, events));
         for (size_t k = 0; k < block.count; ++k) {
             const render::TimedEvent& e = block.events[k];
             vst::VstMidiEvent& m = midi[k];
@@ -132,7 +136,7 @@ struct Buffers {
             m.deltaFrames = int32_t(std::max<int64_t>(0, e.frame - block.start));
             m.flags = 1;  // kVstMidiEventIsRealtime: played as it comes
             for (int b = 0; b < 3; ++b) m.midiData[b] = char(b < e.size ? e.data[b] : 0);
-            l->events[k] = reinterpret_cast<vst::VstEvent*>(&m);
+            slots[k] = reinterpret_cast<vst::VstEvent*>(&m);
         }
         return l;
     }
