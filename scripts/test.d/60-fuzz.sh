@@ -13,7 +13,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebI
     -DPELQA_FUZZ=ON -DPELQA_TESTS=ON -DPELQA_BENCH=OFF >/dev/null
 targets=""
 for name in $names; do targets="$targets fuzz_$name"; done
-cmake --build "$build" -j "$(nproc)" --target $targets torture_host pelqa >/dev/null
+cmake --build "$build" -j "$(nproc)" --target $targets torture_host >/dev/null
 mkdir -p "$build/crashes"
 
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
