@@ -41,6 +41,8 @@ OutputTarget examineOutput(const std::string& path) {
     if (S_ISREG(info.st_mode)) {
         target.kind = OutputTarget::Kind::RegularFile;
         target.mode = info.st_mode & 07777;
+        target.owner = info.st_uid;
+        target.group = info.st_gid;
     } else {
         target.kind = OutputTarget::Kind::Stream;
     }

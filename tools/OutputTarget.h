@@ -20,6 +20,8 @@ struct OutputTarget {
     Kind kind = Kind::NewFile;
     std::string path;  // where to write: a symbolic link's final target
     mode_t mode = 0;   // an existing file's permission bits
+    uid_t owner = 0;   // and its owner and group
+    gid_t group = 0;
 };
 
 // Throws ToolError (kExitOutput) naming `path`, with the reason, for a

@@ -93,6 +93,10 @@ WavWriter::WavWriter(const std::string& path, int sampleRate, SampleFormat forma
             mode = 0666 & ~mask;
         }
         ::fchmod(fd, mode);
+        // Run as root, the file also keeps its owner (best effort, as a
+        // user may not give files away).
+        if (target.kind == OutputTarget::Kind::RegularFile && ::geteuid() == 0)
+            (void)::fchown(fd, target.owner, target.group);
         temporaryFd = fd;
         CrashGuard::setTemporaryFile(temporaryPath.c_str());
     }

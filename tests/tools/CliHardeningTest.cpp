@@ -91,10 +91,21 @@ protected:
         return pid;
     }
 
+    // Waits at most a minute: a program that hangs (on a pipe, say) is
+    // killed and shows as killed.
     Result wait(pid_t pid) const {
         Result r;
         int status = 0;
-        if (pid > 0 && ::waitpid(pid, &status, 0) == pid)
+        pid_t done = 0;
+        for (int waited = 0; pid > 0 && done == 0 && waited < 6000; ++waited) {
+            done = ::waitpid(pid, &status, WNOHANG);
+            if (done == 0) ::usleep(10 * 1000);
+        }
+        if (pid > 0 && done == 0) {
+            ::kill(pid, SIGKILL);
+            done = ::waitpid(pid, &status, 0);
+        }
+        if (pid > 0 && done == pid)
             r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
         r.out = testhost::readFile(out);
         r.err = testhost::readFile(err);
@@ -227,6 +238,15 @@ TEST_F(CliHardening, ExistingOutputsKeepModeAndLinks) {
         EXPECT_NE(testhost::readFile(at("target")), "old");
         EXPECT_EQ(files(), (std::set<std::string>{"note.mid", "private", "target", "link"}));
         fs::remove(at("link"));
+    }
+    // Run as root, a render also keeps the file's owner.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(at("private").c_str(), 65534, 65534), 0);
+        ASSERT_EQ(run({"render", at("note.mid"), "-o", at("private")}).exitCode, 0);
+        struct stat info;
+        ASSERT_EQ(::stat(at("private").c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, 65534u);
+        EXPECT_EQ(info.st_gid, 65534u);
     }
 }
 
