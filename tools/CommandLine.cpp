@@ -217,7 +217,8 @@ at once, the plug-in's CPU time and how many times faster than real time it
 rendered. A progress bar shows on a terminal while a long render runs.
 The file appears only when the render succeeded; an existing file keeps its
 permissions and a symbolic link is written through. A device or named pipe
-as OUT.wav is written to, never replaced (-o /dev/null times a render).
+as OUT.wav is written to, never replaced (-o /dev/null times a render;
+-o /dev/stdout writes to standard output, and the summary to standard error).
 SONG.mid may be a named pipe, or '-' for standard input (the output is then
 stdin.wav unless -o says otherwise); pelqa says when it waits for data.
 'pelqa --help' lists the exit statuses.

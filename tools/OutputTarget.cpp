@@ -12,6 +12,24 @@
 #include "tools/ToolError.h"
 
 namespace tool {
+namespace {
+
+bool startsWith(const std::string& text, const char* prefix) {
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// A link to an open file descriptor: its target is no path to put a new
+// file at.
+bool isOpenFileLink(const std::string& path) {
+    if (startsWith(path, "/dev/std") || startsWith(path, "/dev/fd/") || startsWith(path, "/proc/"))
+        return true;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    const bool viaProc = !resolved || startsWith(resolved, "/proc/");
+    std::free(resolved);
+    return viaProc && startsWith(path, "/dev/");
+}
+
+}  // namespace
 
 OutputTarget examineOutput(const std::string& path) {
     auto fail = [&](const std::string& why) {
@@ -24,6 +42,15 @@ OutputTarget examineOutput(const std::string& path) {
     if (::lstat(path.c_str(), &link) != 0) {
         if (errno != ENOENT) fail(std::strerror(errno));
         return target;  // a new file; a missing folder shows when it is created
+    }
+    if (S_ISLNK(link.st_mode) && isOpenFileLink(path)) {
+        // /dev/stdout and the like name a file this process has open, be
+        // it a pipe, a terminal or a file the shell made: write into it.
+        struct stat info;
+        if (::stat(path.c_str(), &info) != 0) fail(std::strerror(errno));
+        if (S_ISDIR(info.st_mode)) fail("it is a folder");
+        target.kind = OutputTarget::Kind::Stream;
+        return target;
     }
     if (S_ISLNK(link.st_mode)) {
         // Written through the link, as the preset saves do; a link that
@@ -57,6 +84,12 @@ int openStream(const OutputTarget& target, const std::string& shownPath) {
     if (fd < 0)
         throw ToolError(kExitOutput, "cannot write " + shownPath + ": " + std::strerror(errno));
     return fd;
+}
+
+bool isStandardOutput(const std::string& path) {
+    struct stat file, out;
+    return ::stat(path.c_str(), &file) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 &&
+           file.st_dev == out.st_dev && file.st_ino == out.st_ino;
 }
 
 bool writeAll(int fd, const void* data, size_t size) {

@@ -2,7 +2,8 @@
 // file is written beside itself and renamed into place, keeping an existing
 // file's permissions and writing through a symbolic link to its target; a
 // device or pipe is written to directly, since replacing the node would
-// destroy it (as root, `-o /dev/null` would).
+// destroy it (as root, `-o /dev/null` would). So is /dev/stdout and any
+// other link to a file this process has open.
 #pragma once
 
 #include <sys/types.h>
@@ -31,6 +32,10 @@ OutputTarget examineOutput(const std::string& path);
 // Opens a Stream target for writing (a pipe waits for its reader). Throws
 // ToolError (kExitOutput).
 int openStream(const OutputTarget& target, const std::string& shownPath);
+
+// True when `path` is the file standard output goes to (-o /dev/stdout):
+// the commands then say what they wrote on standard error instead.
+bool isStandardOutput(const std::string& path);
 
 // Writes all of `size` bytes; false with errno set on failure.
 bool writeAll(int fd, const void* data, size_t size);

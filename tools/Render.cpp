@@ -21,6 +21,7 @@
 #include "tools/CrashGuard.h"
 #include "tools/FloatSpool.h"
 #include "tools/MidiFile.h"
+#include "tools/OutputTarget.h"
 #include "tools/Session.h"
 #include "tools/ToolError.h"
 #include "tools/WavWriter.h"
@@ -311,7 +312,11 @@ int runRender(const Options& options) {
     char gainText[48] = "";
     if (gain != 1.0)
         std::snprintf(gainText, sizeof gainText, ", gain %+.1f dB", 20.0 * std::log10(gain));
-    std::printf(
+    // With the file itself on standard output (-o /dev/stdout), the summary
+    // must not follow it there.
+    const bool fileIsStdout = isStandardOutput(output);
+    std::fprintf(
+        fileIsStdout ? stderr : stdout,
         "Wrote %s: %.2f s at %d Hz, %s, %s precision%s | peak %s, RMS %s | most notes held %d | "
         "CPU %.3f s, %s\n",
         output.c_str(), seconds, options.sampleRate, formatName,

@@ -502,3 +502,26 @@ TEST_F(CliHardening, ClippingWarningOffersAWayOut) {
         EXPECT_EQ(u.exitCode, 1) << args.back() << " " << u.err;
     }
 }
+
+// -o /dev/stdout writes into whatever standard output is, and the line
+// that says what was written goes to standard error instead.
+TEST_F(CliHardening, StandardOutputAsTheOutputFile) {
+    testhost::writeFile(at("note.mid"), oneNoteSong());
+    const struct {
+        std::vector<std::string> args;
+        const char* starts;
+    } cases[] = {
+        {{"render", at("note.mid"), "-o", "/dev/stdout"}, "RIFF"},
+        {{"export-bank", "/dev/stdout"}, "PELQA Preset Bank\r\n"},
+        {{"export-preset", "7", "/dev/fd/1"}, "PELQA Preset\r\n"},
+    };
+    for (const auto& c : cases) {
+        const Result r = run(c.args, {"/dev/null", at("captured")});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const std::string captured = testhost::readFile(at("captured"));
+        EXPECT_EQ(captured.rfind(c.starts, 0), 0u) << c.args[0];
+        EXPECT_EQ(captured.find("Wrote"), std::string::npos) << c.args[0];
+        EXPECT_EQ(r.err.rfind("Wrote ", 0), 0u) << r.err;
+        EXPECT_EQ(files(), (std::set<std::string>{"note.mid", "captured"}));
+    }
+}
