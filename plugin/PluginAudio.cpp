@@ -1,6 +1,25 @@
 // Events and audio, passed from the host's records to the synth.
 // Threads: the host's audio thread; nothing here waits (synth/Handover.h).
+#include <cstddef>
+#include <cstring>
+
 #include "plugin/Plugin.h"
+
+namespace {
+
+// The host's list declares two event pointers and carries numEvents of
+// them; they are read from the list's storage rather than by indexing the
+// declared array past its end.
+const vst::VstEvent* eventAt(const vst::VstEvents* events, int32_t i) {
+    const vst::VstEvent* event;
+    std::memcpy(&event,
+                reinterpret_cast<const unsigned char*>(events) + offsetof(vst::VstEvents, events) +
+                    static_cast<size_t>(i) * sizeof event,
+                sizeof event);
+    return event;
+}
+
+}  // namespace
 
 int32_t Plugin::processEvents(vst::VstEvents* events) {
     if (!events) return 1;
@@ -8,7 +27,7 @@ int32_t Plugin::processEvents(vst::VstEvents* events) {
     core.beginEvents();
     const int32_t count = events->numEvents;
     for (int32_t i = 0; i < count; ++i) {
-        const vst::VstEvent* event = events->events[i];
+        const vst::VstEvent* event = eventAt(events, i);
         if (!event || event->type != vst::kVstMidiType) continue;
         const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(event);
         const unsigned char data[3] = {static_cast<unsigned char>(midi->midiData[0]),

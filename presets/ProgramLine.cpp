@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -105,7 +106,9 @@ double parseFileNumber(const std::string& text) {
         ++q;
         while (q < end && isDigit(*q)) ++q, ++fractionDigits;
     }
-    if (leadingDigits + fractionDigits == 0) return negative ? -0.0 : 0.0;
+    // A sign with no digits after it is no number at all: +0, like any
+    // other field without a number ("-" must not come back as "-0").
+    if (leadingDigits + fractionDigits == 0) return 0.0;
     const char* mantissaEnd = q;
     if (q < end && (*q == 'e' || *q == 'E')) {
         const char* r = q + 1;
@@ -146,6 +149,18 @@ double parseFileNumber(const std::string& text) {
     return negative ? -value : value;
 }
 
+float narrowFileNumber(double value) {
+    // A value beyond single precision would become infinity, which the
+    // writer cannot write so that it reads back ("inf" reads as 0). It is
+    // kept as the largest finite value of its sign instead: written as
+    // 3.40282e+038, that reads back as a finite value which writes the same
+    // text again, so a loaded bank survives any number of saves. Values in
+    // range, those that round to the largest value included, narrow as ever.
+    const float narrowed = static_cast<float>(value);
+    if (std::isinf(narrowed)) return std::copysign(std::numeric_limits<float>::max(), narrowed);
+    return narrowed;
+}
+
 std::string writeProgramLine(const Program& program) {
     std::string line;
     for (int i = 0; i < kNumParams; ++i) {
@@ -184,7 +199,7 @@ bool parseProgramLine(const std::string& line, Program& program) {
         }
         Program parsed = program;
         for (int i = 0; i < kNumParams; ++i)
-            parsed.param[i] = static_cast<float>(parseFileNumber(fields[static_cast<size_t>(i)]));
+            parsed.param[i] = narrowFileNumber(parseFileNumber(fields[static_cast<size_t>(i)]));
         size_t length = name.size() < static_cast<size_t>(kProgramNameLength)
                             ? name.size()
                             : static_cast<size_t>(kProgramNameLength);

@@ -26,6 +26,13 @@ bool parseProgramLine(const std::string& line, Program& program);
 std::string formatFileNumber(double value);
 
 // Reads a number the way atof does in the "C" locale: leading white space
-// skipped, the longest decimal prefix converted, 0 when there is none.
+// skipped, the longest decimal prefix converted, +0 when there is none (a
+// lone sign included).
 // Infinity, NaN and hexadecimal spellings are not numbers here.
 double parseFileNumber(const std::string& text);
+
+// A read number as the program stores it: the nearest single-precision
+// value, except that numbers beyond single precision (infinity included)
+// become the largest finite value of their sign, which the writer writes
+// and the reader reads back.
+float narrowFileNumber(double value);

@@ -88,8 +88,10 @@ Block BlockPlan::next() {
         if (e.frame > start) {
             const bool tooMany = cursor - first >= kMaxEventsPerBlock;
             if (tooMany || !isNoteMessage(e)) {
-                // Cut here: the next block starts exactly at this event.
+                // Cut here: the next block starts exactly at this event,
+                // and takes the notes taken already on this same frame.
                 end = e.frame;
+                while (cursor > first && events[cursor - 1].frame >= end) --cursor;
                 break;
             }
         }

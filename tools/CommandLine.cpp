@@ -18,7 +18,8 @@ struct CommandInfo {
 
 const CommandInfo kCommands[] = {
     {"render", 0, 1,
-     {"output", "program", "bank", "preset", "rate", "block", "double", "format", "plugin"}},
+     {"output", "program", "bank", "preset", "rate", "block", "double", "format", "plugin", "gain",
+      "normalize"}},
     {"programs", 0, 0, {"bank", "plugin"}},
     {"export-bank", 1, 1, {"bank", "plugin"}},
     {"export-preset", 2, 2, {"bank", "plugin"}},
@@ -47,6 +48,18 @@ int wholeNumber(const std::string& option, const std::string& text, int low, int
                   std::to_string(high) + ", not '" + text + "'",
               command);
     return int(value);
+}
+
+double decibelValue(const std::string& option, const std::string& text, double low, double high,
+                    const std::string& command) {
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != 0 || errno != 0 || !(value >= low && value <= high))
+        usage("--" + option + " needs decibels from " + std::to_string(int(low)) + " to " +
+                  std::to_string(int(high)) + ", not '" + text + "'",
+              command);
+    return value;
 }
 
 }  // namespace
@@ -91,9 +104,11 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             usage("unknown option '" + a + "'", o.command);
         }
         static const std::set<std::string> kFlags = {"double"};
-        static const std::set<std::string> kValued = {"output", "program", "bank", "preset",
-                                                      "rate",   "block",   "format", "plugin", "png"};
-        if (kFlags.count(name)) {
+        static const std::set<std::string> kValued = {"output", "program", "bank", "preset", "rate",
+                                                      "block",  "format",  "plugin", "gain", "png"};
+        if (name == "normalize") {
+            // A flag whose level may be attached: --normalize or --normalize=-3.
+        } else if (kFlags.count(name)) {
             if (hasValue) usage("--" + name + " takes no value", o.command);
         } else if (kValued.count(name)) {
             if (!hasValue) {
@@ -140,9 +155,19 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             else
                 usage("--format is 16, 24 or float, not '" + value + "'", o.command);
         }
+        if (name == "gain") o.gainDb = decibelValue(name, value, kMinGainDb, kMaxGainDb, o.command);
+        if (name == "normalize") {
+            o.normalize = true;
+            if (!value.empty())
+                o.normalizeDb =
+                    decibelValue(name, value, kMinNormalizeDb, kMaxNormalizeDb, o.command);
+            continue;
+        }
         if (value.empty() && name != "double")
             usage("--" + name + " needs a value", o.command);
     }
+    if (o.normalize && o.gainDb != 0)
+        usage("--gain and --normalize do not go together", o.command);
     const int count = int(o.arguments.size());
     if (count < command->minArguments)
         usage("'" + o.command + "' needs " +
@@ -179,7 +204,12 @@ Options:
                          acts at its exact frame
       --double           render in double precision (64-bit samples); a
                          plug-in without it renders in single, with a warning
-      --format F         16, 24 or float: the WAV sample format (default 24)
+      --format F         16, 24 or float: the WAV sample format (default 24);
+                         files past 4 GiB are written as RF64
+      --gain DB          scale every sample by DB decibels (-120 to 60)
+      --normalize[=DB]   bring the peak to DB dBFS (-60 to 0, default -1)
+                         after the render, from a float copy kept beside
+                         the output; not with --gain
       --plugin PATH      the VST 2.4 instrument to load (default: pelqa.so
                          beside this program); --bank and --preset need PELQA
   -h, --help             show this help
@@ -187,8 +217,13 @@ Options:
 At the end one line sums up: length, peak and RMS level, the most notes held
 at once, the plug-in's CPU time and how many times faster than real time it
 rendered. A progress bar shows on a terminal while a long render runs.
-The file appears only when the render succeeded; 'pelqa --help' lists the
-exit statuses.
+The file appears only when the render succeeded; an existing file keeps its
+permissions and a symbolic link is written through. A device or named pipe
+as OUT.wav is written to, never replaced (-o /dev/null times a render;
+-o /dev/stdout writes to standard output, and the summary to standard error).
+SONG.mid may be a named pipe, or '-' for standard input (the output is then
+stdin.wav unless -o says otherwise); pelqa says when it waits for data.
+'pelqa --help' lists the exit statuses.
 )";
     if (command == "programs")
         return R"(Usage: pelqa programs [--bank FILE.tnb] [--plugin PATH]
@@ -243,8 +278,10 @@ Exit status:
   1  the command line is wrong
   2  a song, bank or preset cannot be read, or there is no such program
   3  the plug-in cannot be loaded, returns no plug-in, or crashes
-  4  the output file cannot be written
-130  interrupted (no half-written output is left behind)
+  4  the output file, or standard output or error, cannot be written
+129  stopped by SIGHUP, 130 by SIGINT, 131 by SIGQUIT, 143 by SIGTERM (no
+     half-written output is left behind; a signal ignored at the start,
+     as under nohup, stays ignored)
 
 Examples:
   pelqa render -o demo.wav

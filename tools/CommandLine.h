@@ -24,6 +24,9 @@ struct Options {
     int blockSize = 512;
     bool doublePrecision = false;
     SampleFormat format = SampleFormat::Pcm24;
+    double gainDb = 0;         // --gain: applied to every sample of the file
+    bool normalize = false;    // --normalize[=DB]: the peak brought to normalizeDb
+    double normalizeDb = -1.0;
 };
 
 // Throws ToolError (kExitUsage) with a one-line reason.
@@ -36,5 +39,7 @@ std::string checkSoundsHelp();  // kept beside the command
 constexpr int kMinSampleRate = 8000;
 constexpr int kMaxSampleRate = 384000;
 constexpr int kMaxBlockSize = 8192;
+constexpr double kMinGainDb = -120, kMaxGainDb = 60;
+constexpr double kMinNormalizeDb = -60, kMaxNormalizeDb = 0;
 
 }  // namespace tool

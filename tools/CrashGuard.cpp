@@ -33,9 +33,9 @@ const char* signalName(int signal) {
 
 void onSignal(int signal) {
     if (haveTemporaryFile) ::unlink(temporaryFile);
-    if (signal == SIGINT || signal == SIGTERM || signal == SIGHUP) {
+    if (signal == SIGINT || signal == SIGTERM || signal == SIGHUP || signal == SIGQUIT) {
         say("\npelqa: interrupted\n");
-        ::_exit(128 + signal);
+        ::_exit(kExitSignalBase + signal);
     }
     const char* what = insidePlugin;
     if (what) {
@@ -65,8 +65,16 @@ void CrashGuard::install() {
     action.sa_handler = onSignal;
     action.sa_flags = SA_ONSTACK;
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGINT, SIGTERM, SIGHUP})
+    for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
         ::sigaction(signal, &action, nullptr);
+    // The signals that ask us to stop. One that was ignored when we started
+    // (nohup, a background job) stays ignored: that was the caller's choice.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction inherited {};
+        if (::sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(signal, &action, nullptr);
+    }
 }
 
 void CrashGuard::setTemporaryFile(const char* path) {

@@ -1,5 +1,7 @@
 // Last words when the process is stopped by a signal: a plug-in that
-// crashes, or the user pressing Ctrl-C. Either way the half-written
+// crashes, or the user or the system asking us to stop (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT; ended with 128 plus the signal's number, and left
+// ignored when we started with it ignored). Either way the half-written
 // output file is removed, and a crash inside the plug-in becomes a one-line
 // error with the plug-in's exit status instead of a core dump of ours.
 #pragma once

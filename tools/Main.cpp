@@ -1,6 +1,8 @@
 // pelqa: renders MIDI files through the PELQA plug-in (or any VST 2.4
 // instrument) and lists, exports and shows its programs.
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -10,7 +12,27 @@
 #include "tools/CrashGuard.h"
 #include "tools/ToolError.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// A full disk or a broken device behind standard output or error must not
+// pass for success: what the user asked for did not arrive.
+int checkedExit(int status) {
+    using namespace tool;
+    errno = 0;
+    const bool flushFailed = std::fflush(stdout) != 0;
+    if (flushFailed || std::ferror(stdout)) {
+        const int error = flushFailed ? errno : 0;
+        std::fprintf(stderr, "pelqa: error: cannot write to standard output: %s\n",
+                     error ? std::strerror(error) : "write error");
+        if (status == kExitOk) status = kExitOutput;
+    }
+    if (std::fflush(stderr) != 0 || std::ferror(stderr)) {
+        if (status == kExitOk) status = kExitOutput;
+    }
+    return status;
+}
+
+int run(int argc, char** argv) {
     using namespace tool;
     // Numbers in files and on screen use ".", whatever the environment says.
     std::setlocale(LC_ALL, "C");
@@ -42,4 +64,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pelqa: error: %s\n", e.what());
         return kExitPlugin;
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return checkedExit(run(argc, argv));
 }

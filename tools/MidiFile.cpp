@@ -11,6 +11,8 @@
 // ticks per frame of a fixed frame rate and ignores tempo.
 #include "tools/MidiFile.h"
 
+#include "tools/InputFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -132,6 +134,9 @@ uint64_t parseTrack(Reader r, uint16_t track, std::vector<TickMessage>& out,
             if (m.data[i] & 0x80)
                 throw FileError("status byte " + hexByte(m.data[i]) +
                                 " where data was expected in " + where);
+        if (out.size() >= kMaxMessages)
+            throw FileError("more than " + std::to_string(kMaxMessages) +
+                            " messages; pelqa plays songs of at most that many");
         out.push_back({tick, m});
     }
     return tick;  // no end-of-track event: the chunk's end ends it
@@ -258,22 +263,14 @@ Song parse(const std::vector<uint8_t>& bytes) {
 }
 
 Song load(const std::string& path) {
-    // Opening a directory succeeds on Linux and reading it then fails
-    // oddly: say what it is instead.
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0) throw FileError(std::strerror(errno));
-    if (S_ISDIR(info.st_mode)) throw FileError("it is a directory");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw FileError("cannot open it");
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) throw FileError("cannot read it");
-    if (size_t(size) > kMaxFileBytes) throw FileError("too large for a MIDI file");
-    in.seekg(0, std::ios::beg);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size))
-        throw FileError("cannot read it");
-    return parse(bytes);
+    std::string bytes;
+    try {
+        bytes = tool::readInput(path, kMaxFileBytes, true);
+    } catch (const tool::InputError& e) {
+        throw FileError(std::string(e.what()) == "it is far too large" ? "too large for a MIDI file"
+                                                                        : e.what());
+    }
+    return parse(std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
 }  // namespace midi

@@ -31,11 +31,17 @@ struct Song {
     std::vector<Message> messages;  // ordered by time, then by track, then as written
 };
 
+// The most channel messages a song may hold. Rendering keeps every message
+// twice over (read, then placed at its frame), so this bounds the memory a
+// song takes to about 300 MB; real songs hold a few thousand.
+constexpr size_t kMaxMessages = size_t(1) << 21;
+
 // Parses a whole file held in memory; a RIFF "RMID" wrapper is accepted.
 // Throws FileError with a one-line reason.
 Song parse(const std::vector<uint8_t>& bytes);
 
-// Reads and parses a file; the reason in the FileError names no path.
+// Reads and parses a file, a named pipe, or standard input given as "-";
+// the reason in the FileError names no path.
 Song load(const std::string& path);
 
 }  // namespace midi

@@ -7,6 +7,7 @@
 #include "presets/BankFile.h"
 #include "presets/PresetFile.h"
 #include "tools/Commands.h"
+#include "tools/OutputTarget.h"
 #include "tools/Session.h"
 #include "tools/ToolError.h"
 
@@ -27,7 +28,8 @@ int runExportBank(const Options& options) {
     std::vector<Program> bank;
     for (int32_t p = 0; p < kNumPrograms; ++p) bank.push_back(readProgram(*host, p));
     writeFile(options.arguments[0], writeBankText(bank.data()));
-    std::printf("Wrote bank %s (%d programs)\n", options.arguments[0].c_str(), kNumPrograms);
+    std::fprintf(isStandardOutput(options.arguments[0]) ? stderr : stdout,
+                 "Wrote bank %s (%d programs)\n", options.arguments[0].c_str(), kNumPrograms);
     return kExitOk;
 }
 
@@ -37,8 +39,9 @@ int runExportPreset(const Options& options) {
     const int32_t p = findProgram(*host, options.arguments[0]);
     const Program program = readProgram(*host, p);
     writeFile(options.arguments[1], writePresetText(program));
-    std::printf("Wrote preset %s (program %d, \"%s\")\n", options.arguments[1].c_str(), p,
-                program.name);
+    std::fprintf(isStandardOutput(options.arguments[1]) ? stderr : stdout,
+                 "Wrote preset %s (program %d, \"%s\")\n", options.arguments[1].c_str(), p,
+                 program.name);
     return kExitOk;
 }
 

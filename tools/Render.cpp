@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -18,7 +19,9 @@
 
 #include "tools/BlockPlan.h"
 #include "tools/CrashGuard.h"
+#include "tools/FloatSpool.h"
 #include "tools/MidiFile.h"
+#include "tools/OutputTarget.h"
 #include "tools/Session.h"
 #include "tools/ToolError.h"
 #include "tools/WavWriter.h"
@@ -54,6 +57,7 @@ std::string decibels(double level) {
 
 std::string defaultOutputFor(const std::string& song) {
     if (song.empty()) return "demo.wav";
+    if (song == "-") return "stdin.wav";
     std::string name = song.substr(song.rfind('/') == std::string::npos ? 0 : song.rfind('/') + 1);
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0) name.erase(dot);
@@ -155,7 +159,9 @@ int runRender(const Options& options) {
     try {
         song = demoSong ? midi::parse(demo::demoSongBytes()) : midi::load(songPath);
     } catch (const midi::FileError& e) {
-        throw ToolError(kExitInput, "cannot read MIDI file " + songPath + ": " + e.what());
+        throw ToolError(kExitInput, "cannot read MIDI file " +
+                                        (songPath == "-" ? "from standard input" : songPath) +
+                                        ": " + e.what());
     }
     if (song.lengthSeconds > kMaxSongSeconds)
         throw ToolError(kExitInput, "MIDI file " + songPath + " lasts " +
@@ -188,6 +194,11 @@ int runRender(const Options& options) {
         throw ToolError(kExitPlugin, "the plug-in offers no call that renders audio");
 
     WavWriter wav(output, options.sampleRate, options.format);
+    // --normalize needs the whole song's peak before the first sample is
+    // written: the render goes to a float spool, then to the file.
+    std::unique_ptr<FloatSpool> spool;
+    if (options.normalize) spool = std::make_unique<FloatSpool>(wav.scratchFolder());
+    const double fixedGain = std::pow(10.0, options.gainDb / 20.0);
     Progress progress;
     render::BlockPlan plan(placed.events, maxFrames);
     const int64_t silentStretch = int64_t(kSilentStretchSeconds * rate);
@@ -243,24 +254,41 @@ int runRender(const Options& options) {
             buffers.left[size_t(i)] = l;
             buffers.right[size_t(i)] = r;
         }
-        wav.write(buffers.left.data(), buffers.right.data(), block.frames);
+        if (spool)
+            spool->append(buffers.left.data(), buffers.right.data(), block.frames);
+        else
+            wav.write(buffers.left.data(), buffers.right.data(), block.frames, fixedGain);
         written += block.frames;
         progress.update(written, placed.endFrame, rate);
     }
     host->stop();
+    double gain = fixedGain;
+    if (spool) {
+        gain = peak > 0 ? std::pow(10.0, options.normalizeDb / 20.0) / peak : 1.0;
+        spool->replay(maxFrames, [&](const double* l, const double* r, int32_t frames) {
+            wav.write(l, r, frames, gain);
+        });
+    }
     wav.commit();
     progress.clear();
+    const double renderedPeak = peak;
+    peak *= gain;
+    sumSquares *= gain * gain;
 
     if (notFinite > 0)
         std::fprintf(stderr,
                      "pelqa: warning: the plug-in rendered %lld samples that were not numbers; "
                      "they were written as 0\n",
                      static_cast<long long>(notFinite));
-    if (peak > 1.0 && options.format != SampleFormat::Float)
+    if (peak > 1.0 && options.format != SampleFormat::Float) {
+        // The gain that brings the rendered peak to -1 dBFS or just below.
+        const double fits = -std::ceil(20.0 * std::log10(renderedPeak) + 1.0);
         std::fprintf(stderr,
                      "pelqa: warning: the sound went over full scale (peak %s) and was clipped in "
-                     "the file; --format float keeps it whole\n",
-                     decibels(peak).c_str());
+                     "the file; --normalize or --gain %.0f fits it in, --format float keeps it "
+                     "whole\n",
+                     decibels(peak).c_str(), fits);
+    }
     const double seconds = double(written) / rate;
     const double rms = written > 0 ? std::sqrt(sumSquares / (2.0 * double(written))) : 0.0;
     const char* formatName = options.format == SampleFormat::Pcm16   ? "16-bit"
@@ -271,12 +299,19 @@ int runRender(const Options& options) {
         std::snprintf(speed, sizeof speed, "%.1fx realtime", seconds / cpu);
     else
         std::snprintf(speed, sizeof speed, "realtime factor not measurable");
-    std::printf(
-        "Wrote %s: %.2f s at %d Hz, %s, %s precision | peak %s, RMS %s | most notes held %d | CPU "
-        "%.3f s, %s\n",
+    char gainText[48] = "";
+    if (gain != 1.0)
+        std::snprintf(gainText, sizeof gainText, ", gain %+.1f dB", 20.0 * std::log10(gain));
+    // With the file itself on standard output (-o /dev/stdout), the summary
+    // must not follow it there.
+    const bool fileIsStdout = isStandardOutput(output);
+    std::fprintf(
+        fileIsStdout ? stderr : stdout,
+        "Wrote %s: %.2f s at %d Hz, %s, %s precision%s | peak %s, RMS %s | most notes held %d | "
+        "CPU %.3f s, %s\n",
         output.c_str(), seconds, options.sampleRate, formatName,
-        doublePrecision ? "double" : "single", decibels(peak).c_str(), decibels(rms).c_str(),
-        placed.mostNotesHeld, cpu, speed);
+        doublePrecision ? "double" : "single", gainText, decibels(peak).c_str(),
+        decibels(rms).c_str(), placed.mostNotesHeld, cpu, speed);
     return kExitOk;
 }
 

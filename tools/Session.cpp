@@ -14,12 +14,14 @@
 #include "presets/BankFile.h"
 #include "presets/FileSystem.h"
 #include "presets/PresetFile.h"
+#include "tools/InputFile.h"
+#include "tools/OutputTarget.h"
 #include "tools/ToolError.h"
 
 namespace tool {
 namespace {
 
-constexpr off_t kMaxTextFileBytes = 16 << 20;  // a bank is about 10 KB
+constexpr size_t kMaxTextFileBytes = 16 << 20;  // a bank is about 10 KB
 
 std::string lowerCase(std::string text) {
     for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -116,31 +118,31 @@ void writeProgram(PluginHost& host, int32_t index, const Program& program) {
 }
 
 std::string readFile(const std::string& path, const std::string& what, int exitCode) {
-    auto fail = [&](const std::string& why) {
-        throw ToolError(exitCode, "cannot read " + what + " " + path + ": " + why);
-    };
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0) fail(std::strerror(errno));
-    if (S_ISDIR(info.st_mode)) fail("it is a folder");
-    if (info.st_size > kMaxTextFileBytes) fail("it is far too large");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) fail(std::strerror(errno));
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    if (in.bad()) fail("read error");
-    return contents.str();
+    try {
+        return readInput(path, kMaxTextFileBytes, false);
+    } catch (const InputError& e) {
+        throw ToolError(exitCode, "cannot read " + what + " " + path + ": " + e.what());
+    }
 }
 
 void writeFile(const std::string& path, const std::string& contents) {
     auto fail = [&](const std::string& why) {
         throw ToolError(kExitOutput, "cannot write " + path + ": " + why);
     };
-    struct stat existing;
-    if (path.empty() || path.back() == '/' ||
-        (::stat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)))
-        fail("it is a folder");
+    const OutputTarget target = examineOutput(path);
+    if (target.kind == OutputTarget::Kind::Stream) {
+        // A device or pipe is written to; putting a file in its place would
+        // destroy the node.
+        const int fd = openStream(target, path);
+        const bool written = writeAll(fd, contents.data(), contents.size());
+        const int error = errno;
+        if (::close(fd) != 0 && written) fail(std::strerror(errno));
+        if (!written) fail(std::strerror(error));
+        return;
+    }
     // The same safe save as the plug-in's own: a new file beside the old one,
-    // put in its place only when everything was written.
+    // put in its place only when everything was written, with the old one's
+    // permissions, through a symbolic link.
     errno = 0;
     if (!replaceFileContents(path, contents)) fail(std::strerror(errno ? errno : EIO));
 }

@@ -32,8 +32,9 @@ void writeProgram(PluginHost& host, int32_t index, const Program& program);
 // Throws ToolError (kExitPlugin) unless bank and preset files fit the plug-in.
 void requirePelqaShape(PluginHost& host, const std::string& what);
 
-// Whole files. Reading throws ToolError with `exitCode`; writing goes through
-// a temporary file renamed into place, and throws ToolError (kExitOutput).
+// Whole files. Reading takes a file or a named pipe and throws ToolError with
+// `exitCode`; writing goes through a temporary file renamed into place (or
+// straight into a device or pipe), and throws ToolError (kExitOutput).
 std::string readFile(const std::string& path, const std::string& what, int exitCode);
 void writeFile(const std::string& path, const std::string& contents);
 

@@ -13,7 +13,9 @@ enum ExitCode : int {
     kExitInput = 2,   // a song, bank or preset cannot be read, or no such program
     kExitPlugin = 3,  // the plug-in cannot be loaded, or misbehaves
     kExitOutput = 4,  // the output file cannot be written
-    kExitInterrupted = 130,
+    // Stopped by a signal: 128 plus its number, as shells report it (129
+    // SIGHUP, 130 SIGINT, 131 SIGQUIT, 143 SIGTERM).
+    kExitSignalBase = 128,
 };
 
 class ToolError : public std::runtime_error {

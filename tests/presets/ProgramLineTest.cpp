@@ -141,6 +141,64 @@ TEST(ProgramLine, ReadsNumbersLikeAtofInTheCLocale) {
     for (const Case& c : cases) EXPECT_EQ(parseFileNumber(c.text), c.value) << '"' << c.text << '"';
 }
 
+// A field with no number reads as +0 whatever sign stands before it, so a
+// save writes "0" and not "-0"; a written "-0" is a number and stays -0.
+TEST(ProgramLine, NoNumberReadsAsPositiveZero) {
+    for (const char* text : {"-", "+", "-.", "-e5", " -x", "-inf", "+nan", ""}) {
+        const double value = parseFileNumber(text);
+        EXPECT_EQ(value, 0.0) << '"' << text << '"';
+        EXPECT_FALSE(std::signbit(value)) << '"' << text << '"';
+    }
+    EXPECT_TRUE(std::signbit(parseFileNumber("-0")));
+    Program p;
+    ASSERT_TRUE(parseProgramLine(std::string(24, ' ') + "- X", p));
+    std::string zeros;
+    for (int i = 0; i < 25; ++i) zeros += "0 ";
+    EXPECT_EQ(writeProgramLine(p), zeros + "X\r\n");
+}
+
+// Numbers beyond single precision are stored as the largest finite value of
+// their sign; values that round to it anyway and all smaller ones narrow as
+// before.
+TEST(ProgramLine, NumbersBeyondSinglePrecisionKeepTheirSignAndStayFinite) {
+    const float largest = std::numeric_limits<float>::max();
+    const struct {
+        const char* text;
+        float stored;
+    } cases[] = {
+        {"1e400", largest},           {"-1e400", -largest},        {"1e39", largest},
+        {"3.5e38", largest},          {"-3.5e+038", -largest},     {"3.4028235e38", largest},
+        {"3.40282e+038", 3.40282e38f}, {"1e38", 1e38f},            {"1e-50", 0.0f},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (int i = 0; i < 25; ++i) line += std::string(c.text) + " ";
+        Program p;
+        ASSERT_TRUE(parseProgramLine(line + "Big", p)) << c.text;
+        for (float v : p.param) EXPECT_EQ(v, c.stored) << c.text;
+    }
+}
+
+// Whatever a line loads as, saving it and loading the saved line gives the
+// same program, so a second save writes the same bytes.
+TEST(ProgramLine, EveryLoadedLineSurvivesASaveAndReload) {
+    const char* hostile[] = {"1e400", "-1e400", "1e39",  "-",       "-0",    "inf",  "nan",
+                             "1e-46", "1e-40", "-1e-45", "0x1p3",   "1e+",   "9.99999949e37",
+                             "3.4028234e38", "0.123456789", "-.", "99999950", "1,5"};
+    std::string line;
+    for (int i = 0; i < 25; ++i) line += std::string(hostile[i % std::size(hostile)]) + " ";
+    Program first;
+    ASSERT_TRUE(parseProgramLine(line + "Hostile", first));
+    const std::string saved = writeProgramLine(first);
+    Program second;
+    ASSERT_TRUE(parseProgramLine(saved.substr(0, saved.size() - 2), second));
+    EXPECT_EQ(writeProgramLine(second), saved);
+    for (int i = 0; i < kNumParams; ++i) {
+        EXPECT_TRUE(std::isfinite(second.param[i])) << i;
+        EXPECT_EQ(std::signbit(second.param[i]), std::signbit(first.param[i])) << i;
+    }
+}
+
 TEST(ProgramLine, FieldSplittingAndNames) {
     const std::string v24 = [] {
         std::string s;

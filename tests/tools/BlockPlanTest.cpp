@@ -118,3 +118,13 @@ TEST(PlaceSong, FramesAreTheNearestAndHeldNotesEndWithTheSong) {
     EXPECT_EQ(kept.events[0].data[0], 0xC0);
     EXPECT_EQ(kept.events[2].frame, 8820);  // 0.2 s at 44.1 kHz
 }
+
+// A note and a controller on one frame, the note first (an earlier track):
+// the block is cut before both, never after the note, so no event lands at
+// an offset equal to the block's length.
+TEST(BlockPlan, ANoteBesideAControllerOnOneFrameStartsTheNextBlock) {
+    expectBlocks({at(0, 0x90), at(279, 0x90, 64), at(279, 0xB0, 7, 90), at(300, 0x80)}, 512,
+                 {{0, 279, {0}}, {279, 512, {0, 0, 21}}});
+    expectBlocks({at(279, 0x90, 64), at(279, 0x90, 65), at(279, 0xC0, 3)}, 512,
+                 {{0, 279, {}}, {279, 512, {0, 0, 0}}});
+}

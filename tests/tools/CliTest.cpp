@@ -202,7 +202,10 @@ TEST_F(Cli, WritesTheChosenSampleFormat) {
         SNDFILE* f = sf_open(at("f.wav").c_str(), SFM_READ, &info);
         ASSERT_NE(f, nullptr);
         sf_close(f);
-        EXPECT_EQ(info.format, SF_FORMAT_WAV | c.subtype) << c.format;
+        // RF64 that stays a plain RIFF WAVE file below 4 GiB.
+        EXPECT_EQ(info.format & SF_FORMAT_SUBMASK, c.subtype) << c.format;
+        const std::string bytes = testhost::readFile(at("f.wav"));
+        EXPECT_EQ(bytes.substr(0, 4) + bytes.substr(8, 4), "RIFFWAVE") << c.format;
         EXPECT_EQ(info.samplerate, 22050);
         EXPECT_EQ(info.channels, 2);
     }
@@ -300,12 +303,13 @@ TEST_F(Cli, HelpTellsCommandsOptionsAndExitStatus) {
     const Result overview = run({"--help"});
     EXPECT_EQ(overview.exitCode, 0);
     for (const char* word :
-         {"render", "programs", "export-bank", "export-preset", "info", "Exit status"})
+         {"render", "programs", "export-bank", "export-preset", "info", "Exit status", "129",
+          "131", "143"})
         EXPECT_NE(overview.out.find(word), std::string::npos) << word;
     const Result render = run({"render", "--help"});
     EXPECT_EQ(render.exitCode, 0);
     for (const char* word : {"--program", "--bank", "--preset", "--rate", "--block", "--double",
-                             "--format", "--plugin"})
+                             "--format", "--plugin", "--gain", "--normalize"})
         EXPECT_NE(render.out.find(word), std::string::npos) << word;
     EXPECT_EQ(run({"help", "render"}).out, render.out);
 }

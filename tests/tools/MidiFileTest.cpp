@@ -168,3 +168,24 @@ TEST(MidiFile, DamagedFilesAreRefusedOrReadNeverOverrun) {
     }
     EXPECT_GT(refused, 0);
 }
+
+// A song's memory is bounded by a message count: at the limit it loads,
+// one more message and it is refused with the reason.
+TEST(MidiFile, SongsAboveTheMessageLimitAreRefused) {
+    for (const size_t count : {midi::kMaxMessages, midi::kMaxMessages + 1}) {
+        Bytes body = {0x00, 0x90, 60, 100};
+        body.reserve(3 * count + 4);
+        for (size_t i = 1; i < count; ++i) body.insert(body.end(), {0x00, 60, 100});
+        const Bytes song = file(0, 96, {smfbytes::chunk("MTrk", body)});
+        if (count == midi::kMaxMessages) {
+            EXPECT_EQ(midi::parse(song).messages.size(), count);
+        } else {
+            try {
+                midi::parse(song);
+                ADD_FAILURE() << "a song of " << count << " messages was read";
+            } catch (const midi::FileError& e) {
+                EXPECT_NE(std::string(e.what()).find("at most"), std::string::npos) << e.what();
+            }
+        }
+    }
+}
