@@ -32,3 +32,7 @@ find_program(PELQA_WINE NAMES wine)
 if(PELQA_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${PELQA_WINE})
 endif()
+
+# Google Benchmark exists for the build machine only: the benchmarks are off
+# for this target unless asked for (a cache entry, so option() keeps it).
+set(PELQA_BENCH OFF CACHE BOOL "Build the benchmarks (never run by the tests)")
