@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cwchar>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -261,6 +263,43 @@ TEST(Win32Window, KeysEditTheNameField) {
     EXPECT_EQ(t.recorder.begun, t.recorder.ended);
 }
 
+std::wstring clipboard() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = static_cast<const wchar_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+void setClipboard(const std::wstring& text) {
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    wcscpy(static_cast<wchar_t*>(GlobalLock(memory)), text.c_str());
+    GlobalUnlock(memory);
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+}
+
+TEST(Win32Window, NameFieldCopiesAndPastesThroughTheSystemClipboard) {
+    TestFrame t(0, 0);
+    setClipboard(L"Pad \u00e9\r\nsecond line");
+    t.click(120, 68);  // "Old", all selected
+    SetFocus(t.child);
+    key(VK_CONTROL, false), key('V', false), key('V', true), key(VK_CONTROL, true);
+    ASSERT_TRUE(pumpUntil([&] { return t.name->getEditText() == "Pad \u00e9"; }, t.idle()));
+    key(VK_SHIFT, false), key(VK_LEFT, false), key(VK_LEFT, true), key(VK_SHIFT, true);
+    key(VK_CONTROL, false), key('X', false), key('X', true), key(VK_CONTROL, true);
+    ASSERT_TRUE(pumpUntil([&] { return t.name->getEditText() == "Pad "; }, t.idle()));
+    EXPECT_EQ(clipboard(), L"\u00e9");
+    key(VK_RETURN, false), key(VK_RETURN, true);
+    ASSERT_TRUE(pumpUntil([&] { return !t.name->isEditing(); }, t.idle()));
+    EXPECT_EQ(std::string(t.name->getText()), "Pad ");
+}
+
 // The top-level pop-up window of this thread, if one is open.
 HWND findPopup() {
     struct Search {
@@ -364,6 +403,86 @@ TEST(Win32Window, SeveralFramesAtOnceAndAHostThatDestroysItsWindowFirst) {
     b.post(WM_KEYDOWN, VK_UP, 0);
     b.click(26, 26);
     EXPECT_TRUE(b.frame->isOpen());
+}
+
+// The DLL built beside this program, copied under another name.
+std::wstring copyOfTestDll(const wchar_t* name) {
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path);
+    folder.resize(folder.find_last_of(L"\\/") + 1);
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring copy = std::wstring(temp) + name;
+    CopyFileW((folder + L"win32_window_test_dll.dll").c_str(), copy.c_str(), FALSE);
+    return copy;
+}
+
+struct TestDll {
+    explicit TestDll(const std::wstring& path) : module(LoadLibraryW(path.c_str())) {
+        open = reinterpret_cast<void* (*)(HWND)>(
+            reinterpret_cast<void*>(GetProcAddress(module, "openTestFrame")));
+        window = reinterpret_cast<HWND (*)(void*)>(
+            reinterpret_cast<void*>(GetProcAddress(module, "testFrameWindow")));
+        close = reinterpret_cast<void (*)(void*)>(
+            reinterpret_cast<void*>(GetProcAddress(module, "closeTestFrame")));
+    }
+    ~TestDll() {
+        if (module) FreeLibrary(module);
+    }
+    bool ok() const { return module && open && window && close; }
+    HMODULE module;
+    void* (*open)(HWND) = nullptr;
+    HWND (*window)(void*) = nullptr;
+    void (*close)(void*) = nullptr;
+};
+
+std::wstring className(HWND hwnd) {
+    wchar_t name[128] = {};
+    GetClassNameW(hwnd, name, 128);
+    return name;
+}
+
+TEST(Win32Window, TwoCopiesOfADllUnderDifferentNamesKeepTheirOwnClasses) {
+    const std::wstring first = copyOfTestDll(L"pelqa-window-a.dll");
+    const std::wstring second = copyOfTestDll(L"pelqa-window-b.dll");
+    HWND parent = createHostWindow(0, 0);
+    {
+        auto a = std::make_unique<TestDll>(first);
+        TestDll b(second);
+        ASSERT_TRUE(a->ok());
+        ASSERT_TRUE(b.ok());
+        ASSERT_NE(a->module, b.module);
+        void* frameA = a->open(parent);
+        void* frameB = b.open(parent);
+        HWND windowA = a->window(frameA), windowB = b.window(frameB);
+        ASSERT_NE(windowA, nullptr);
+        ASSERT_NE(windowB, nullptr);
+        EXPECT_NE(className(windowA), className(windowB));
+        const std::wstring classA = className(windowA);
+        const HINSTANCE moduleA = a->module;
+        pumpFor(50);
+        a->close(frameA);
+        a.reset();  // unloaded: its class goes with it
+        WNDCLASSEXW info{};
+        info.cbSize = sizeof info;
+        EXPECT_FALSE(GetClassInfoExW(moduleA, classA.c_str(), &info));
+        // The other copy goes on, and the first one loads and opens again.
+        PostMessageW(windowB, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+        PostMessageW(windowB, WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+        pumpFor(50);
+        EXPECT_TRUE(IsWindow(windowB));
+        TestDll again(first);
+        ASSERT_TRUE(again.ok());
+        void* frameAgain = again.open(parent);
+        EXPECT_NE(again.window(frameAgain), nullptr);
+        pumpFor(50);
+        again.close(frameAgain);
+        b.close(frameB);
+    }
+    DestroyWindow(parent);
+    DeleteFileW(first.c_str());
+    DeleteFileW(second.c_str());
 }
 
 TEST(Win32Window, OpeningAndClosingFiftyTimesLeavesNoObjectsBehind) {

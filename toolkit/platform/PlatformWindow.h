@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "toolkit/platform/InputEvent.h"
 
@@ -46,6 +47,11 @@ public:
     virtual intptr_t nativeHandle() const = 0;
     // False once the native window is gone.
     virtual bool alive() const = 0;
+    // The system clipboard's text as UTF-8, for edit boxes; empty when it
+    // holds none or the back end has no clipboard.
+    virtual std::string clipboardText() { return std::string(); }
+    // Puts UTF-8 text on the clipboard; false where there is none.
+    virtual bool setClipboardText(const std::string&) { return false; }
 };
 
 // A child window of the host's window `parent`. Null if the window system

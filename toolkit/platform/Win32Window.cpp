@@ -15,6 +15,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <memory>
 
 namespace {
@@ -45,6 +46,8 @@ public:
     }
     intptr_t nativeHandle() const override { return reinterpret_cast<intptr_t>(hwnd); }
     bool alive() const override { return live && hwnd && IsWindow(hwnd); }
+    std::string clipboardText() override;
+    bool setClipboardText(const std::string& utf8) override;
 
     static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -253,6 +256,58 @@ void Win32Window::present(const PixelImage& image, int x, int y, int w, int h) {
     SetDIBitsToDevice(dc, left, top, DWORD(right - left), DWORD(rows), left, 0, 0, UINT(rows),
                       image.pixels + size_t(top) * size_t(image.stride), &info, DIB_RGB_COLORS);
     if (!paintDc) ReleaseDC(hwnd, dc);
+}
+
+// The clipboard holds UTF-16 text; another program may hold it open for a
+// moment, so opening it is tried a few times.
+bool openClipboard(HWND hwnd) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (OpenClipboard(hwnd)) return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+std::string Win32Window::clipboardText() {
+    std::string result;
+    if (!alive() || !IsClipboardFormatAvailable(CF_UNICODETEXT) || !openClipboard(hwnd))
+        return result;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
+            // Bounded by the memory's size: the text need not end in a zero.
+            const size_t units = GlobalSize(data) / sizeof(wchar_t);
+            const int length = int(std::min(wcsnlen(text, units), size_t(1) << 20));
+            const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+            if (bytes > 0) {
+                result.resize(size_t(bytes));
+                WideCharToMultiByte(CP_UTF8, 0, text, length, &result[0], bytes, nullptr, nullptr);
+            }
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return result;
+}
+
+bool Win32Window::setClipboardText(const std::string& utf8) {
+    if (!alive()) return false;
+    const int units = utf8.empty() ? 0
+                                   : MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()),
+                                                         nullptr, 0);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (size_t(units) + 1) * sizeof(wchar_t));
+    if (!memory) return false;
+    auto* text = static_cast<wchar_t*>(GlobalLock(memory));
+    if (units > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), text, units);
+    text[units] = 0;
+    GlobalUnlock(memory);
+    bool ok = false;
+    if (openClipboard(hwnd)) {
+        // The clipboard owns the memory once it has taken it.
+        ok = EmptyClipboard() && SetClipboardData(CF_UNICODETEXT, memory);
+        CloseClipboard();
+    }
+    if (!ok) GlobalFree(memory);
+    return ok;
 }
 
 }  // namespace
