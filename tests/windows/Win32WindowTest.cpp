@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cwchar>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -223,12 +224,20 @@ TEST(Win32Window, KnobDragLeavesTheWindowAndTheWheelTurnsTheViewUnderThePointer)
     pumpFor(50, t.idle());
     mouse(MOUSEEVENTF_WHEEL, DWORD(-WHEEL_DELTA));
     EXPECT_TRUE(pumpUntil([&] { return std::fabs(t.knob->getValue() - 0.7f) < 1e-4f; }, t.idle()));
+    // The host's window has the focus: the wheel still reaches the view
+    // under the pointer.
+    SetFocus(t.parent);
+    pumpFor(50, t.idle());
+    ASSERT_EQ(GetFocus(), t.parent);
+    mouse(MOUSEEVENTF_WHEEL, DWORD(-WHEEL_DELTA));
+    EXPECT_TRUE(pumpUntil([&] { return std::fabs(t.knob->getValue() - 0.6f) < 1e-4f; }, t.idle()));
+    SetFocus(t.child);
     // Over the name field the knob does not turn.
     moveTo(t.child, 120, 68);
     pumpFor(50, t.idle());
     mouse(MOUSEEVENTF_WHEEL, DWORD(WHEEL_DELTA));
     pumpFor(200, t.idle());
-    EXPECT_NEAR(t.knob->getValue(), 0.7f, 1e-4f);
+    EXPECT_NEAR(t.knob->getValue(), 0.6f, 1e-4f);
     // The screen follows: the picture floor(value × 10).
     const uint32_t picture = uint32_t(std::floor(t.knob->getValue() * 10));
     EXPECT_EQ(screenPixel(t.child, 26, 26), picture * 25 << 16 | (250 - picture * 25) << 8 | 128);
@@ -501,6 +510,10 @@ TEST(Win32Window, OpeningAndClosingFiftyTimesLeavesNoObjectsBehind) {
     const DWORD gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     const DWORD user = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
     for (int i = 0; i < 50; ++i) cycle();
+    // Wine counts none of either (both stay 0): there the windows left over are what shows.
+    std::printf("GDI objects %lu -> %lu, USER objects %lu -> %lu\n", gdi,
+                GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), user,
+                GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS));
     EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdi + 2);
     EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), user + 2);
     EXPECT_EQ(GetWindow(parent, GW_CHILD), nullptr);

@@ -20,12 +20,18 @@
 
 namespace {
 
+void hookWheel();
+void unhookWheel();
+
 class Win32Window final : public PlatformWindow {
 public:
     Win32Window(bool popup, int width, int height, WindowClient& client)
-        : popup(popup), width(width), height(height), client(client) {}
+        : popup(popup), width(width), height(height), client(client) {
+        if (!popup) hookWheel();
+    }
 
     ~Win32Window() override {
+        if (!popup) unhookWheel();
         if (!hwnd || !live) return;
         // No message of the closing window reaches this object any more.
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
@@ -72,6 +78,44 @@ private:
         client.handleDestroyed();
     }
 };
+
+// Windows sends the wheel to the focused window, which is the host's until
+// the user clicks into the editor. A mouse hook on the thread of the
+// editor's windows hands it to our window under the pointer instead.
+struct WheelHook {
+    HHOOK hook = nullptr;
+    int windows = 0;
+};
+thread_local WheelHook wheelHook;
+
+LRESULT CALLBACK wheelHookProcedure(int code, WPARAM message, LPARAM lParam) {
+    if (code == HC_ACTION && (message == WM_MOUSEWHEEL || message == WM_MOUSEHWHEEL)) {
+        const auto* info = reinterpret_cast<const MOUSEHOOKSTRUCTEX*>(lParam);
+        const HWND under = WindowFromPoint(info->MOUSEHOOKSTRUCT::pt);
+        if (under && under != GetFocus() &&
+            GetWindowLongPtrW(under, GWLP_WNDPROC) ==
+                reinterpret_cast<LONG_PTR>(&Win32Window::procedure) &&
+            (GetWindowLongW(under, GWL_STYLE) & WS_CHILD)) {
+            SendMessageW(under, UINT(message), MAKEWPARAM(0, HIWORD(info->mouseData)),
+                         MAKELPARAM(info->MOUSEHOOKSTRUCT::pt.x, info->MOUSEHOOKSTRUCT::pt.y));
+            return 1;  // handled: the focused window does not see it
+        }
+    }
+    return CallNextHookEx(nullptr, code, message, lParam);
+}
+
+void hookWheel() {
+    if (wheelHook.windows++ == 0)
+        wheelHook.hook = SetWindowsHookExW(WH_MOUSE, wheelHookProcedure, nullptr,
+                                           GetCurrentThreadId());
+}
+
+void unhookWheel() {
+    if (wheelHook.windows > 0 && --wheelHook.windows == 0 && wheelHook.hook) {
+        UnhookWindowsHookEx(wheelHook.hook);
+        wheelHook.hook = nullptr;
+    }
+}
 
 int currentModifiers(bool forCharacter) {
     return win32Modifiers(GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0,
