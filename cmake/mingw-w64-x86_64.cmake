@@ -32,3 +32,12 @@ find_program(PELQA_WINE NAMES wine)
 if(PELQA_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${PELQA_WINE})
 endif()
+
+# Google Benchmark exists for the build machine only: the benchmarks are off
+# for this target unless asked for (a cache entry, so option() keeps it).
+set(PELQA_BENCH OFF CACHE BOOL "Build the benchmarks (never run by the tests)")
+# The tests build GoogleTest from the sources Debian ships (package
+# googletest); without them the tests are off for this target.
+if(NOT EXISTS /usr/src/googletest/CMakeLists.txt)
+  set(PELQA_TESTS OFF CACHE BOOL "Build the tests")
+endif()

@@ -1,5 +1,7 @@
 #include "toolkit/AEffGUIEditor.h"
 
+#include "toolkit/draw/Backend.h"
+
 #ifdef _WIN32
 #include <ole2.h>
 #endif
@@ -7,18 +9,26 @@
 int32_t AEffGUIEditor::knobMode = 2;  // kLinearMode
 
 AEffGUIEditor::AEffGUIEditor(vst::AudioEffect* effect) : AEffEditor(effect) {
+    drawing::holdLibrary();
 #ifdef _WIN32
     // Drag and drop of the window's controls needs OLE on this thread; a
-    // thread already set up another way keeps its set-up.
+    // thread already set up another way (a multithreaded apartment) keeps
+    // its set-up. S_FALSE (already initialised here) also counts, and is
+    // balanced like any other success.
     oleInitialized = SUCCEEDED(OleInitialize(nullptr));
+    oleThread = GetCurrentThreadId();
 #endif
     if (effect) effect->setEditor(this);
 }
 
 AEffGUIEditor::~AEffGUIEditor() {
 #ifdef _WIN32
-    if (oleInitialized) OleUninitialize();
+    // Only the thread that initialised OLE may end it: a host that destroys
+    // the plug-in elsewhere leaves that thread's count as it was rather than
+    // take OLE away from a thread that never asked for it.
+    if (oleInitialized && GetCurrentThreadId() == oleThread) OleUninitialize();
 #endif
+    drawing::releaseLibrary();
 }
 
 bool AEffGUIEditor::getRect(vst::ERect** result) {

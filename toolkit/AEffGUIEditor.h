@@ -40,4 +40,5 @@ private:
     // One setting shared by every editor in the process.
     static int32_t knobMode;
     bool oleInitialized = false;  // Windows only
+    unsigned long oleThread = 0;  // Windows only: the thread that initialised OLE
 };

@@ -203,6 +203,25 @@ int32_t CTextEdit::onKeyDown(VstKeyCode& keyCode) {
         moveCaret(int(edit.size()), true);
         return 1;
     }
+    if ((keyCode.modifier & MODIFIER_CONTROL) && keyCode.virt == 0) {
+        PlatformWindow* window = pParentFrame ? pParentFrame->getPlatformWindow() : nullptr;
+        const char32_t lower = c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+        if (window && (lower == 'c' || lower == 'x') && hasSelection) {
+            window->setClipboardText(toUtf8(
+                edit.substr(size_t(selectionStart), size_t(selectionEnd - selectionStart))));
+            if (lower == 'x') replaceSelection(std::u32string());
+        } else if (window && lower == 'v') {
+            // One line of printable characters: the name field has no more.
+            std::u32string pasted;
+            for (char32_t p : fromUtf8(window->clipboardText())) {
+                if (p == '\r' || p == '\n') break;
+                if (p == '\t') p = ' ';
+                if (p >= 0x20 && p != 0x7F) pasted.push_back(p);
+            }
+            replaceSelection(pasted);
+        }
+        return 1;
+    }
     return 1;  // the box has the keyboard: nothing else reacts while it is open
 }
 

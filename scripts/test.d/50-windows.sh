@@ -1,8 +1,10 @@
 #!/bin/sh
 # The Windows target: cross-builds pelqa.dll and the tests with mingw-w64,
 # checks the DLL's export and import tables, runs the tests that need no
-# window under wine, loads the DLL in a host of ours and compares its render
-# with the Linux library's, and drives a real file dialog under Xvfb.
+# window under wine (the toolkit's among them, drawing with GDI+), loads the
+# DLL in a host of ours and compares its render with the Linux library's,
+# compares the toolkit's GDI+ pictures with its Cairo ones, and under Xvfb
+# drives a real file dialog and the toolkit's Win32 windows.
 set -eu
 started=$(date +%s)
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -36,7 +38,7 @@ cmake -S "$root" -B "$win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.
 cmake --build "$win" -j "$jobs"
 [ -f "$linux/CMakeCache.txt" ] ||
     cmake -S "$root" -B "$linux" -DCMAKE_BUILD_TYPE=Release -DPELQA_BENCH=OFF >/dev/null
-cmake --build "$linux" -j "$jobs" --target pelqa pelqa_render_host
+cmake --build "$linux" -j "$jobs" --target pelqa pelqa_render_host pelqa_toolkit_picture
 
 
 passed=0
@@ -88,6 +90,17 @@ check "the same host on Linux renders through pelqa.so" \
 check "the Windows and Linux renders agree" \
     "$linux/tests/windows/pelqa_render_host" --compare "$work/linux.raw" "$work/windows.raw" "$bound"
 
+# The editor's artwork, controls and open menu drawn by GDI+ (in a plain
+# prefix, where "Arial" is missing and the fallback font is used) and by
+# Cairo: same geometry, shapes within rounding, text within bounds.
+pictures() {
+    headless wine "$win/tests/toolkit/pelqa_toolkit_picture.exe" "$work/picture-windows" &&
+        "$linux/tests/toolkit/pelqa_toolkit_picture" "$work/picture-linux" &&
+        "$linux/tests/toolkit/pelqa_toolkit_picture" --compare "$work/picture-linux.raw" \
+            "$work/picture-windows.raw"
+}
+check "the toolkit's GDI+ pictures match its Cairo ones" pictures
+
 # A real dialog and message box need a display: a fresh wineserver under
 # Xvfb, never the headless one (mixing the two in one prefix misbehaves).
 stop_wine
@@ -97,6 +110,16 @@ smoke() {
         "$work/Presets Klänge €"
 }
 check "real file dialog and message box under Xvfb, driven by xdotool" smoke
+stop_wine
+
+# The toolkit's frames in Win32 windows: painting, a knob dragged out of the
+# window, the wheel, keys and the clipboard, the menu's pop-up, several
+# frames, a host that destroys its window first, 50 open/close cycles.
+windows() {
+    timeout 180 xvfb-run -a -s "-screen 0 1024x768x24" \
+        wine "$win/tests/windows/win32_window_tests.exe"
+}
+check "the toolkit's Win32 windows under Xvfb" windows
 stop_wine
 
 echo "windows: $passed passed, $failed failed in $(($(date +%s) - started)) s"

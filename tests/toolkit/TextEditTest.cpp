@@ -135,3 +135,44 @@ TEST_F(TextEditing, BoxFillsWithTheFillColourMadeOpaque) {
 
 }  // namespace
 }  // namespace toolkittest
+
+namespace toolkittest {
+namespace {
+
+InputEvent control(char32_t c) {
+    InputEvent e = character(c);
+    e.modifiers = kModControl;
+    return e;
+}
+
+TEST_F(TextEditing, CopyCutAndPasteGoThroughTheWindowsClipboard) {
+    window->setClipboardText("");
+    click(10, 38);  // "hello", all selected
+    input({key(kKeyEnd), key(kKeyLeft, kModShift), key(kKeyLeft, kModShift), control(U'c')});
+    EXPECT_EQ(window->clipboardText(), "lo");
+    EXPECT_EQ(field->getEditText(), "hello");
+    input({key(kKeyHome), key(kKeyRight, kModShift), control(U'X')});  // Shift+Ctrl too
+    EXPECT_EQ(window->clipboardText(), "h");
+    EXPECT_EQ(field->getEditText(), "ello");
+    input({key(kKeyEnd), control(U'v')});
+    EXPECT_EQ(field->getEditText(), "elloh");
+    // Only the first line, tabs as spaces, control codes dropped.
+    window->setClipboardText("a\tb\x01" "c\u00e9\nsecond line");
+    input({control(U'a'), control(U'v')});
+    EXPECT_EQ(field->getEditText(), "a bc\u00e9");
+    // Nothing selected: copying leaves the clipboard alone.
+    input({control(U'c')});
+    EXPECT_EQ(window->clipboardText(), "a\tb\x01" "c\u00e9\nsecond line");
+    input({key(kKeyReturn)});
+    EXPECT_STREQ(field->getText(), "a bc\u00e9");
+}
+
+TEST_F(TextEditing, PastingStopsAtTheBoxsLength) {
+    window->setClipboardText(std::string(300, 'x'));
+    click(10, 38);
+    input({control(U'v')});
+    EXPECT_EQ(field->getEditText().size(), 255u);
+}
+
+}  // namespace
+}  // namespace toolkittest

@@ -13,6 +13,13 @@ namespace drawing {
 class Surface;
 class Painter;
 
+// Keeps the drawing library started while held. GDI+ must be started before
+// its first use and shut down after its last, never from DllMain; the
+// editor base holds it for its lifetime, so it runs from the first plug-in
+// instance to the last. Other back ends need nothing. Any thread.
+void holdLibrary();
+void releaseLibrary();
+
 // A transparent image of the given size; null if it cannot be made.
 Surface* createSurface(int width, int height);
 // Null if the bytes are not a PNG.

@@ -58,6 +58,9 @@ void selectFont(cairo_t* cr, const CFontDesc& font) {
 
 }  // namespace
 
+void holdLibrary() {}
+void releaseLibrary() {}
+
 Surface* createSurface(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
     return wrap(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));

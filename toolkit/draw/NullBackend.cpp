@@ -25,6 +25,9 @@ uint32_t readBigEndian(const unsigned char* p) {
 
 }  // namespace
 
+void holdLibrary() {}
+void releaseLibrary() {}
+
 Surface* createSurface(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
     return new Surface{width, height, std::vector<uint32_t>(size_t(width) * size_t(height), 0)};

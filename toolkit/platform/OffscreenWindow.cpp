@@ -59,6 +59,20 @@ uint32_t OffscreenWindow::pixel(int px, int py) const {
     return pixels[size_t(py) * w + px];
 }
 
+namespace {
+std::string& offscreenClipboard() {
+    static std::string text;
+    return text;
+}
+}  // namespace
+
+std::string OffscreenWindow::clipboardText() { return offscreenClipboard(); }
+
+bool OffscreenWindow::setClipboardText(const std::string& text) {
+    offscreenClipboard() = text;
+    return true;
+}
+
 bool OffscreenWindow::savePng(const std::string& path) const {
     PixelImage image{pixels.data(), w, h, w};
     return drawing::writePng(image, path.c_str());

@@ -19,6 +19,9 @@ public:
     void waitEvents(int timeoutMs) override;
     intptr_t nativeHandle() const override { return reinterpret_cast<intptr_t>(this); }
     bool alive() const override { return isAlive; }
+    // One clipboard for all offscreen windows of the process.
+    std::string clipboardText() override;
+    bool setClipboardText(const std::string& text) override;
 
     // Queues an event for the next pump (or wait).
     void post(const InputEvent& event);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "toolkit/platform/InputEvent.h"
 
@@ -51,6 +52,11 @@ public:
     // that window, if the focus is still ours then.
     virtual void takeKeyboardFocus() {}
     virtual void releaseKeyboardFocus() {}
+    // The system clipboard's text as UTF-8, for edit boxes; empty when it
+    // holds none or the back end has no clipboard.
+    virtual std::string clipboardText() { return std::string(); }
+    // Puts UTF-8 text on the clipboard; false where there is none.
+    virtual bool setClipboardText(const std::string&) { return false; }
 };
 
 // A child window of the host's window `parent`. Null if the window system
