@@ -15,9 +15,11 @@ export JACK_DEFAULT_SERVER="pelqa-test-$$" XDG_DATA_HOME="$work/data" JACK_NO_AU
 unset DISPLAY
 jackd_pid=""
 play_pid=""
+xvfb_pid=""
 cleanup() {
     [ -n "$play_pid" ] && kill "$play_pid" 2>/dev/null || true
     [ -n "$jackd_pid" ] && kill "$jackd_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -53,7 +55,7 @@ start_server() {
 start_play() {
     name=$1
     shift
-    "$pelqa" play --no-gui "$@" >"$work/$name.out" 2>"$work/$name.err" &
+    "$pelqa" play "$@" >"$work/$name.out" 2>"$work/$name.err" &
     play_pid=$!
     for _ in $(seq 100); do
         grep -q '^playing' "$work/$name.out" 2>/dev/null && return 0
@@ -84,7 +86,7 @@ printf 'MThd\0\0\0\6\0\0\0\1\0\140MTrk\0\0\0\034\0\220\074\144\060\220\100\144\0
 # The phrase played live equals the render, sample for sample.
 "$pelqa" render "$work/phrase.mid" --program 15 --rate 48000 --block 256 --format float \
     -o "$work/render.wav" >/dev/null
-start_play live --program 15
+start_play live --no-gui --program 15
 "$phrase" play "$work/phrase.mid" "$work/recorded.wav" 3 >"$work/phrase.out" 2>"$work/phrase.err" || true
 check "live equals render" "$phrase" compare "$work/recorded.wav" "$work/render.wav"
 
@@ -96,7 +98,7 @@ check "SIGTERM: bank saved" grep -q "^PELQA Preset Bank" "$work/data/pelqa/state
 check "SIGTERM: program saved" [ "$(cat "$work/data/pelqa/program")" = 15 ]
 
 # The next start plays the saved program.
-start_play again
+start_play again --no-gui
 check "state loaded" grep -q '^playing "303 Saw Bass"' "$work/again.out"
 stop_play INT
 check "SIGINT: exit status 0" [ "$status" = 0 ]
@@ -105,7 +107,7 @@ check "SIGINT: exit status 0" [ "$status" = 0 ]
 # bank is used; the next save writes a good one.
 head -c 200 "$work/data/pelqa/state.tnb" >"$work/damaged"
 cp "$work/damaged" "$work/data/pelqa/state.tnb"
-start_play damaged
+start_play damaged --no-gui
 stop_play TERM
 check "damaged: one line" [ "$(grep -c damaged "$work/damaged.err")" = 1 ]
 check "damaged: factory program" grep -q '^playing "5th Sweep Pad"' "$work/damaged.out"
@@ -113,9 +115,44 @@ aside=$(ls "$work/data/pelqa/" | grep '^state.tnb.damaged-' || true)
 check "damaged: set aside" cmp -s "$work/damaged" "$work/data/pelqa/$aside"
 check "damaged: saved anew" [ "$(grep -c . "$work/data/pelqa/state.tnb")" = 100 ]
 
-# The server goes away while it plays: one line, status 3.
+# The editor in its window under Xvfb: a drag on the volume knob changes
+# the sound, and closing the window ends play cleanly.
+rm -f "$work"/*.out "$work"/*.err
+Xvfb -displayfd 3 -screen 0 1024x600x24 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+start_play window --program 15
+window=""
+for _ in $(seq 50); do
+    window=$(xdotool search --name '^PELQA$' 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+check "window: appears" [ -n "$window" ]
+if [ -n "$window" ]; then
+    check "window: 856 x 440" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 856x440'"
+    xdotool mousemove --window "$window" 384 352 mousedown 1 sleep 0.2 \
+        mousemove --window "$window" 384 380 sleep 0.2 mousemove --window "$window" 384 420 \
+        sleep 0.2 mouseup 1
+    sleep 0.3
+    "$phrase" play "$work/phrase.mid" "$work/dragged.wav" 3 >/dev/null 2>&1 || true
+    check "window: the knob drag changes the sound" \
+        sh -c "! '$phrase' compare '$work/dragged.wav' '$work/render.wav' >/dev/null 2>&1"
+    xdotool windowclose "$window" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$play_pid" 2>/dev/null || break; sleep 0.1; done
+    check "window: closing it ends play" sh -c "! kill -0 $play_pid 2>/dev/null"
+fi
+stop_play TERM
+check "window: exit status 0" [ "$status" = 0 ]
+check "window: volume saved" sh -c "sed -n 17p '$work/data/pelqa/state.tnb' | grep -vq ' 1 303 Saw Bass'"
+unset DISPLAY
+
+# Without a display it says so and plays on; the server going away while it
+# plays ends it with one line and status 3.
 rm -f "$work"/*.out "$work"/*.err
 start_play gone
+check "no display: says so" grep -q "no display: playing without a window" "$work/gone.out"
 kill "$jackd_pid"
 wait "$jackd_pid" 2>/dev/null || true
 jackd_pid=""
