@@ -21,6 +21,8 @@ cleanup() {
     [ -n "$jackd_pid" ] && kill "$jackd_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
+    # A server killed under its clients leaves their semaphores behind.
+    rm -f /dev/shm/jack_sem.*_"$JACK_DEFAULT_SERVER"_* 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
