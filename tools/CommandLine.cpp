@@ -25,6 +25,7 @@ const CommandInfo kCommands[] = {
     {"export-preset", 2, 2, {"bank", "plugin"}},
     {"info", 0, 0, {"program", "bank", "preset", "plugin"}},
     {"check-sounds", 0, 0, {"program", "bank", "preset", "png", "plugin"}},
+    {"play", 0, 0, {"program", "bank", "plugin", "connect", "midi", "no-gui"}},
 };
 
 const CommandInfo* findCommand(const std::string& name) {
@@ -103,9 +104,10 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         } else {
             usage("unknown option '" + a + "'", o.command);
         }
-        static const std::set<std::string> kFlags = {"double"};
-        static const std::set<std::string> kValued = {"output", "program", "bank", "preset", "rate",
-                                                      "block",  "format",  "plugin", "gain", "png"};
+        static const std::set<std::string> kFlags = {"double", "connect", "no-gui"};
+        static const std::set<std::string> kValued = {"output", "program", "bank", "preset",
+                                                      "rate",   "block",   "format", "plugin",
+                                                      "gain",   "png",     "midi"};
         if (name == "normalize") {
             // A flag whose level may be attached: --normalize or --normalize=-3.
         } else if (kFlags.count(name)) {
@@ -142,6 +144,8 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         if (name == "plugin") o.plugin = value;
         if (name == "png") o.pngFolder = value;
         if (name == "double") o.doublePrecision = true;
+        if (name == "midi") o.midiPort = value;
+        if (name == "no-gui") o.noGui = true;
         if (name == "rate")
             o.sampleRate = wholeNumber(name, value, kMinSampleRate, kMaxSampleRate, o.command);
         if (name == "block") o.blockSize = wholeNumber(name, value, 1, kMaxBlockSize, o.command);
@@ -163,7 +167,7 @@ Options parseCommandLine(const std::vector<std::string>& args) {
                     decibelValue(name, value, kMinNormalizeDb, kMaxNormalizeDb, o.command);
             continue;
         }
-        if (value.empty() && name != "double")
+        if (value.empty() && !kFlags.count(name))
             usage("--" + name + " needs a value", o.command);
     }
     if (o.normalize && o.gainDb != 0)
@@ -251,6 +255,7 @@ Shows the plug-in's identity and, for one program (the current one unless
 --program chooses), every parameter with its name, value and display text.
 )";
     if (command == "check-sounds") return checkSoundsHelp();
+    if (command == "play") return playHelp();
     return R"(Usage: pelqa COMMAND [ARGUMENTS] [OPTIONS]
 
 Renders MIDI files through the PELQA synthesizer plug-in, or any VST 2.4
@@ -266,6 +271,8 @@ Commands:
                                   program's parameters
   check-sounds [--png DIR]        play a test phrase through every program
                                   and show its levels, pitch and tail
+  play                            play the plug-in live as a JACK client,
+                                  with its editor in a window
 
 Options for every command:
   --plugin PATH    the plug-in to load (default: pelqa.so beside this program)

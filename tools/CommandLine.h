@@ -20,6 +20,8 @@ struct Options {
     std::string program;  // a number or a name; empty: the plug-in's choice
     std::string output;
     std::string pngFolder;  // check-sounds: where the spectrograms go
+    std::string midiPort;   // play: the one JACK MIDI port to connect
+    bool noGui = false;     // play: no editor window
     int sampleRate = 44100;
     int blockSize = 512;
     bool doublePrecision = false;
@@ -35,6 +37,7 @@ Options parseCommandLine(const std::vector<std::string>& args);
 // The help texts: the overview, or one command's.
 std::string helpText(const std::string& command);
 std::string checkSoundsHelp();  // kept beside the command
+std::string playHelp();
 
 constexpr int kMinSampleRate = 8000;
 constexpr int kMaxSampleRate = 384000;

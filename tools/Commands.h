@@ -11,5 +11,6 @@ int runExportBank(const Options& options);
 int runExportPreset(const Options& options);
 int runInfo(const Options& options);
 int runCheckSounds(const Options& options);
+int runPlay(const Options& options);
 
 }  // namespace tool

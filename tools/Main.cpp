@@ -52,6 +52,7 @@ int run(int argc, char** argv) {
         if (options.command == "export-bank") return runExportBank(options);
         if (options.command == "export-preset") return runExportPreset(options);
         if (options.command == "check-sounds") return runCheckSounds(options);
+        if (options.command == "play") return runPlay(options);
         return runInfo(options);
     } catch (const ToolError& e) {
         std::fflush(stdout);

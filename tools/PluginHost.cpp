@@ -71,7 +71,12 @@ std::string defaultPluginPath() {
     self[n] = 0;
     std::string dir(self);
     const size_t slash = dir.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : dir.substr(0, slash)) + "/pelqa.so";
+    dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
+    // Installed, the program is in PREFIX/bin and the plug-in in PREFIX/lib/vst.
+    const std::string installed = dir + "/../lib/vst/pelqa.so";
+    if (::access((dir + "/pelqa.so").c_str(), F_OK) != 0 && ::access(installed.c_str(), F_OK) == 0)
+        return installed;
+    return dir + "/pelqa.so";
 }
 
 PluginHost::PluginHost(const std::string& path, double sampleRate, int32_t maxBlock)

@@ -65,7 +65,8 @@ private:
     bool running = false;
 };
 
-// The library beside this program's executable ("pelqa.so").
+// The library beside this program's executable ("pelqa.so"), or where
+// an installation puts it (../lib/vst/pelqa.so).
 std::string defaultPluginPath();
 
 }  // namespace tool

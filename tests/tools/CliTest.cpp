@@ -279,7 +279,12 @@ TEST_F(Cli, BadInputEndsWithOneLineAndNoOutput) {
 TEST_F(Cli, CommandLineMistakesAreUsageErrors) {
     const std::vector<std::string> cases[] = {
         {},
-        {"play"},
+        {"plays"},
+        {"play", "song.mid"},
+        {"play", "--midi"},
+        {"play", "--no-gui=yes"},
+        {"play", "--rate", "48000"},
+        {"render", "--no-gui"},
         {"render", "--volume", "3"},
         {"render", "--rate", "1000"},
         {"render", "--rate", "44k"},
