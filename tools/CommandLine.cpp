@@ -63,6 +63,11 @@ double decibelValue(const std::string& option, const std::string& text, double l
     return value;
 }
 
+// Options that take no value, and options that need one.
+const std::set<std::string> kFlags = {"double", "connect", "no-gui"};
+const std::set<std::string> kValued = {"output", "program", "bank",   "preset", "rate", "block",
+                                       "format", "plugin",  "gain",   "png",    "midi"};
+
 }  // namespace
 
 Options parseCommandLine(const std::vector<std::string>& args) {
@@ -104,10 +109,6 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         } else {
             usage("unknown option '" + a + "'", o.command);
         }
-        static const std::set<std::string> kFlags = {"double", "connect", "no-gui"};
-        static const std::set<std::string> kValued = {"output", "program", "bank", "preset",
-                                                      "rate",   "block",   "format", "plugin",
-                                                      "gain",   "png",     "midi"};
         if (name == "normalize") {
             // A flag whose level may be attached: --normalize or --normalize=-3.
         } else if (kFlags.count(name)) {
