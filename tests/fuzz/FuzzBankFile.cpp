@@ -10,18 +10,7 @@
 
 #include "presets/ProgramLine.h"
 #include "presets/BankFile.h"
-
-// The 25 values as the file writes them, and the name without the trailing
-// spaces that a save and reload may drop (one per save, as the format
-// says).
-static std::string savedText(Program program) {
-    std::string name = program.name;
-    for (char& c : name)
-        if (c == '\r' || c == '\n') c = ' ';
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    program.name[0] = 0;
-    return writeProgramLine(program) + name;
-}
+#include "tests/fuzz/SavedText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

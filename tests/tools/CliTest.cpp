@@ -22,6 +22,7 @@
 
 #include "tests/support/TestFiles.h"
 #include "tests/tools/SmfBytes.h"
+#include "tests/tools/ToolRun.h"
 
 extern char** environ;
 
@@ -29,10 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int exitCode = -1;  // 1000 + signal number when killed by a signal
-    std::string out, err;
-};
+using clitest::Result;
 
 struct Audio {
     int rate = 0, channels = 0;
@@ -62,55 +60,7 @@ std::vector<uint8_t> oneNoteSong() {
         0, 96, {smfbytes::track({0x30, 0x90, 57, 100, 0x30, 0x80, 57, 0, 0x00, 0xFF, 0x2F, 0x00})});
 }
 
-class Cli : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "pelqa_cli_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::string at(const std::string& name) const { return dir + "/" + name; }
-
-    Result run(const std::vector<std::string>& args) const {
-        std::vector<std::string> all = {PELQA_CLI_PATH};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const std::string outPath = dir + "/.stdout", errPath = dir + "/.stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        pid_t pid = 0;
-        Result r;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-            r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        r.out = testhost::readFile(outPath);
-        r.err = testhost::readFile(errPath);
-        fs::remove(outPath);
-        fs::remove(errPath);
-        return r;
-    }
-
-    // The names in the folder, hidden ones included.
-    std::set<std::string> files() const {
-        std::set<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir))
-            names.insert(e.path().filename().string());
-        return names;
-    }
-
-    std::string dir;
-};
+class Cli : public clitest::ToolRun {};
 
 std::string libmPath() {
     Dl_info info{};
