@@ -4,7 +4,7 @@
 # window under wine (the toolkit's among them, drawing with GDI+), loads the
 # DLL in a host of ours and compares its render with the Linux library's,
 # compares the toolkit's GDI+ pictures with its Cairo ones, and under Xvfb
-# drives a real file dialog and the toolkit's Win32 windows.
+# drives a real file dialog, the toolkit's Win32 windows and the DLL's editor.
 set -eu
 started=$(date +%s)
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -121,6 +121,32 @@ windows() {
 }
 check "the toolkit's Win32 windows under Xvfb" windows
 stop_wine
+
+# The real editor of pelqa.dll in a host window of ours: effEditOpen, a
+# knob dragged, the splash opened and closed, open and close again, the
+# host's window destroyed first. Its capture is compared with the Linux
+# offscreen reference. Text drawn with another font differs in a few hundred
+# pixels; the artwork moved by one pixel differs in some 27000: the bound
+# lies well between.
+editor_host() {
+    timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" \
+        wine "$win/tests/windows/pelqa_editor_host.exe" "$plugins/pelqa.dll" "$work/editor.ppm"
+}
+check "the editor of pelqa.dll under Xvfb: opens, draws, follows the mouse, closes" editor_host
+stop_wine
+editor_matches() {
+    [ -f "$work/editor.ppm" ] || return 1
+    convert "$work/editor.ppm" "$win/editor-windows.png" || return 1
+    size=$(identify -format '%wx%h' "$win/editor-windows.png")
+    [ "$size" = "856x440" ] || { echo "editor capture is $size"; return 1; }
+    differing=$(compare -metric AE -fuzz 10% "$root/tests/editor/golden/editor-default.png" \
+        "$win/editor-windows.png" "$win/editor-difference.png" 2>&1 >/dev/null) || true
+    echo "editor capture: $differing of 376640 pixels differ beyond 10% (bound $editor_bound)"
+    case "$differing" in '' | *[!0-9]*) return 1 ;; esac
+    [ "$differing" -le "$editor_bound" ]
+}
+editor_bound=3000
+check "the editor on Windows looks like the Linux reference" editor_matches
 
 echo "windows: $passed passed, $failed failed in $(($(date +%s) - started)) s"
 [ "$failed" -eq 0 ]
