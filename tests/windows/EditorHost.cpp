@@ -286,15 +286,33 @@ void run(vst::AEffect* fx, const std::wstring& outfile) {
 
     // Third round: the host destroys its window before effEditClose.
     parent = openEditor(fx, "third open");
+    HWND third = editorChild(parent);
     DestroyWindow(parent);
     pumpFor(fx, 200);
+    check(!IsWindow(third), "third round: the host's window destroyed takes the editor's along");
     dispatch(fx, vst::effEditClose);
     pumpFor(fx, 100);
-    check(true, "third round: the window destroyed before effEditClose, no crash");
+    check(true, "third round: effEditClose after that, and idle before it, do not crash");
 
-    // And the editor still opens after that.
+    // And the editor still opens after that, and opening and closing it
+    // again and again leaks no GDI or USER objects.
     parent = openEditor(fx, "fourth open");
     dispatch(fx, vst::effEditClose);
+    pumpFor(fx, 100);
+    const DWORD gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    const DWORD user = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    for (int cycle = 0; cycle < 30; ++cycle) {
+        dispatch(fx, vst::effEditOpen, 0, 0, parent);
+        pumpFor(fx, 30);
+        dispatch(fx, vst::effEditClose);
+        pumpFor(fx, 10);
+    }
+    const DWORD gdiAfter = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    const DWORD userAfter = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    check(gdiAfter <= gdi + 2 && userAfter <= user + 2,
+          "30 open/close cycles: GDI objects " + std::to_string(gdi) + " -> " +
+              std::to_string(gdiAfter) + ", USER objects " + std::to_string(user) + " -> " +
+              std::to_string(userAfter));
     DestroyWindow(parent);
     pumpFor(nullptr, 100);
 }
