@@ -182,6 +182,20 @@ int32_t AudioEffectX::getPlugCategory() {
 
 bool AudioEffectX::updateDisplay() { return callHost(audioMasterUpdateDisplay) != 0; }
 
+namespace {
+
+// A key as the host reports it: the character in the index, the virtual key
+// in the value, the modifier bits in the float. A float outside a byte (a
+// careless host's: NaN, 1e30) gives no modifier rather than an undefined
+// conversion.
+VstKeyCode keyCode(int32_t index, intptr_t value, float opt) {
+    const unsigned char modifier =
+        opt >= 0.0f && opt <= 255.0f ? static_cast<unsigned char>(opt) : 0;
+    return VstKeyCode{index, static_cast<unsigned char>(value), modifier};
+}
+
+}  // namespace
+
 intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr,
                                   float opt) {
     char* text = static_cast<char*>(ptr);
@@ -209,15 +223,13 @@ intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value,
     case effGetNumMidiOutputChannels: return getNumMidiOutputChannels();
     case effEditKeyDown:
         if (editor) {
-            VstKeyCode key{index, static_cast<unsigned char>(value),
-                           static_cast<unsigned char>(opt)};
+            VstKeyCode key = keyCode(index, value, opt);
             return editor->onKeyDown(key) ? 1 : 0;
         }
         return 0;
     case effEditKeyUp:
         if (editor) {
-            VstKeyCode key{index, static_cast<unsigned char>(value),
-                           static_cast<unsigned char>(opt)};
+            VstKeyCode key = keyCode(index, value, opt);
             return editor->onKeyUp(key) ? 1 : 0;
         }
         return 0;

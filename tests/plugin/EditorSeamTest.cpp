@@ -2,6 +2,7 @@
 // file commands of the preset menu and the push of the 25 values.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,10 +21,15 @@ public:
     void saveBank() override { log.push_back("saveBank"); }
     void loadBank() override { log.push_back("loadBank"); }
     void setParameter(int32_t index, float value) override { pushed.push_back({index, value}); }
+    bool onKeyDown(vst::VstKeyCode& key) override {
+        keys.push_back(key);
+        return true;
+    }
 
     std::string fieldText;
     std::vector<std::string> log;
     std::vector<std::pair<int32_t, float>> pushed;
+    std::vector<vst::VstKeyCode> keys;
 };
 
 struct Fixture : ::testing::Test {
@@ -85,5 +91,21 @@ TEST_F(EditorSeam, EveryCallPushesAllValuesOfTheNowCurrentProgram) {
             EXPECT_EQ(editor->pushed[i].first, i);
             EXPECT_EQ(editor->pushed[i].second, plugin->getParameter(i));
         }
+    }
+}
+
+TEST_F(EditorSeam, KeysReachTheEditorWithTheirModifiersAndWildModifiersAsNone) {
+    vst::AEffect* fx = plugin->getAeffect();
+    const struct {
+        float opt;
+        unsigned char modifier;
+    } cases[] = {{4.0f, 4}, {255.0f, 255}, {-1e30f, 0}, {1e30f, 0}, {NAN, 0}, {-1.0f, 0}};
+    for (const auto& c : cases) {
+        editor->keys.clear();
+        EXPECT_EQ(fx->dispatcher(fx, vst::effEditKeyDown, 'a', 0x3, nullptr, c.opt), 1);
+        ASSERT_EQ(editor->keys.size(), 1u);
+        EXPECT_EQ(editor->keys[0].character, 'a');
+        EXPECT_EQ(editor->keys[0].virt, 0x3);
+        EXPECT_EQ(editor->keys[0].modifier, c.modifier) << c.opt;
     }
 }
