@@ -12,6 +12,9 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebI
 cmake --build "$build" -j "$(nproc)" --target torture_host >/dev/null
 
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+# The editor draws text: fontconfig keeps its font caches for the life of
+# the process, which is not a leak of ours.
+export LSAN_OPTIONS="suppressions=$root/tests/toolkit/lsan.supp"
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 run() {
     if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
