@@ -9,10 +9,12 @@ Program::Program() {
     setName("Empty");
 }
 
-void Program::setName(const char* text) {
+void copyProgramName(char* name, const char* text) {
     int n = 0;
     if (text)
         while (n < kProgramNameLength && text[n]) ++n;
     if (n) std::memcpy(name, text, static_cast<size_t>(n));
     name[n] = 0;
 }
+
+void Program::setName(const char* text) { copyProgramName(name, text); }

@@ -68,6 +68,10 @@ constexpr int32_t wrapProgramIndex(int32_t index) {
 // A program's name with its terminator, as a value.
 using ProgramName = std::array<char, kProgramNameLength + 1>;
 
+// Copies at most 24 characters of `text` (null: none) into `name`, which
+// holds 25 bytes, and terminates it.
+void copyProgramName(char* name, const char* text);
+
 struct Program {
     Program();
 

@@ -12,9 +12,7 @@ void ProgramStore::copyValues(int32_t program, float* out) const {
 }
 
 void ProgramStore::setName(int32_t program, const char* text) {
-    Program named;
-    named.setName(text);  // the one rule for cutting a name to 24 characters
-    std::memcpy(names[program], named.name, sizeof names[program]);
+    copyProgramName(names[program], text);
 }
 
 Program ProgramStore::read(int32_t program) const {
