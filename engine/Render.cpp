@@ -73,9 +73,25 @@ PELQA_INLINE void voiceSample(Voice* const* group, int32_t count, const BlockVal
     sum = out;
 }
 
+// Samples [0, n) of a stretch between two ticks, one or two voices at a
+// time with their state in registers, coming back to the voices in memory
+// only for a sample in which one of them starts a cycle.
+PELQA_INLINE void renderGroups(const VoiceRuns& runs, Voice* const* list, int32_t count,
+                               const BlockValues& b, const Modulation& m, const double* noise,
+                               double* sum, int32_t n) {
+    constexpr int32_t most = VoiceRuns::kMostVoices;
+    for (int32_t k = 0; k < count; k += most) {
+        const int32_t voices = count - k < most ? count - k : most;
+        for (int32_t i = 0; i < n; ++i) {
+            i = runs.group[voices - 1](list + k, b.q, noise, sum, i, n);
+            if (i < n) voiceSample(list + k, voices, b, m, noise[i], sum[i]);
+        }
+    }
+}
+
 // Samples between two ticks: the voices run through the stretch with their
-// state in registers (VoiceRuns.h), a few at a time, and come back to the
-// voice in memory only for a sample in which one of them starts a cycle.
+// state in registers (VoiceRuns.h): many voices in vector lanes, a few in
+// the small loops, a lone voice straight into the output.
 template <typename Sample>
 void renderStretch(Voice* const* list, int32_t count, const BlockValues& b, const Modulation& m,
                    double gain, int32_t& noiseRef, RenderScratch& scratch, Sample* left,
@@ -103,13 +119,13 @@ void renderStretch(Voice* const* list, int32_t count, const BlockValues& b, cons
             noise[i] = nextNoise(noiseState, b.noiseAmp);
             sum[i] = 0;
         }
-        constexpr int32_t most = VoiceRuns::kMostVoices;
-        for (int32_t k = 0; k < count; k += most) {
-            const int32_t voices = count - k < most ? count - k : most;
-            for (int32_t i = 0; i < n; ++i) {
-                i = runs.group[voices - 1](list + k, b.q, noise, sum, i, n);
-                if (i < n) voiceSample(list + k, voices, b, m, noise[i], sum[i]);
+        if (runs.lanes != nullptr && count >= runs.lanesFrom) {
+            for (int32_t k = 0; k < count; k += runs.laneWidth) {
+                const int32_t voices = count - k < runs.laneWidth ? count - k : runs.laneWidth;
+                runs.lanes(list + k, voices, b, m, noise, sum, n);
             }
+        } else {
+            renderGroups(runs, list, count, b, m, noise, sum, n);
         }
         for (int32_t i = 0; i < n; ++i)
             left[start + i] = right[start + i] = deliverable<Sample>(sum[i] * gain);

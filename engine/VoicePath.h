@@ -152,9 +152,13 @@ PELQA_INLINE void boundFilterCoef(Voice& v, const BlockValues& b) {
 // The values every sample of a voice carries into the next through one
 // long chain of dependent arithmetic. A loop that renders a lone voice
 // keeps them in registers from sample to sample.
-struct VoiceChain {
-    double integrator, ampEnv, filterLow, filterBand, filterPrevIn;
+// The same arithmetic runs on one voice (T = double) and on several voices
+// side by side in vector lanes (T a vector of doubles), one voice a lane.
+template <typename T>
+struct ChainOf {
+    T integrator, ampEnv, filterLow, filterBand, filterPrevIn;
 };
+using VoiceChain = ChainOf<double>;
 
 PELQA_INLINE VoiceChain loadChain(const Voice& v) {
     return {v.integrator, v.ampEnv, v.filterLow, v.filterBand, v.filterPrevIn};
@@ -170,8 +174,8 @@ PELQA_INLINE void storeChain(Voice& v, const VoiceChain& h) {
 
 // Integrator and amplitude envelope of one sample; returns the filter's
 // input (the noise is added after the integrator, not stored in it).
-PELQA_INLINE double integrate(VoiceChain& h, double dc1, double r1, double dc2, double r2,
-                              double ampRate, double ampTarget, double noise) {
+template <typename T>
+PELQA_INLINE T integrate(ChainOf<T>& h, T dc1, T r1, T dc2, T r2, T ampRate, T ampTarget, T noise) {
     h.integrator = 0.997 * h.integrator + dc1 + r1 - dc2 - r2;
     h.ampEnv += ampRate * (ampTarget - h.ampEnv);
     return h.integrator + noise;
@@ -179,9 +183,10 @@ PELQA_INLINE double integrate(VoiceChain& h, double dc1, double r1, double dc2, 
 
 // The filter with coefficient c and damping q on input x, its band state
 // soft-limited; returns the voice's output at the envelope's level.
-PELQA_INLINE double filterSample(VoiceChain& h, double c, double q, double x) {
-    const double low = h.filterLow + c * h.filterBand;
-    double band = h.filterBand - c * (low + q * h.filterBand - x - h.filterPrevIn);
+template <typename T>
+PELQA_INLINE T filterSample(ChainOf<T>& h, T c, T q, T x) {
+    const T low = h.filterLow + c * h.filterBand;
+    T band = h.filterBand - c * (low + q * h.filterBand - x - h.filterPrevIn);
     band -= kSaturation * band * band * band;
     h.filterLow = low;
     h.filterBand = band;
@@ -194,9 +199,18 @@ struct OscillatorPair {
     double r1, r2;
 };
 
+// The oscillators' half-periods of the moment, in samples: they change only
+// on ticks (glide, vibrato) and with the block (bend).
+PELQA_INLINE double halfPeriod1(const Voice& v, const BlockValues& b, const Modulation& m) {
+    return v.period * m.mod1 * b.periodBend;
+}
+PELQA_INLINE double halfPeriod2(const Voice& v, const BlockValues& b, const Modulation& m) {
+    return v.osc2Ratio * v.period * m.mod2 * b.periodBend;
+}
+
 PELQA_INLINE OscillatorPair oscillatorSteps(Voice& v, const BlockValues& b, const Modulation& m) {
-    const double r1 = oscillatorStep<1>(v, v.period * m.mod1 * b.periodBend);
-    const double r2 = oscillatorStep<2>(v, v.osc2Ratio * v.period * m.mod2 * b.periodBend);
+    const double r1 = oscillatorStep<1>(v, halfPeriod1(v, b, m));
+    const double r2 = oscillatorStep<2>(v, halfPeriod2(v, b, m));
     return {r1, r2};
 }
 

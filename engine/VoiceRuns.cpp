@@ -88,7 +88,7 @@ PELQA_INLINE int32_t loneBody(Voice& v, double q, double noiseAmp, double gain,
 #endif
 
 // One set of loops compiled with the given attributes.
-#define PELQA_DEFINE_RUNS(Set, attributes, label)                                            \
+#define PELQA_DEFINE_RUNS(Set, attributes)                                                   \
     namespace Set {                                                                          \
     attributes int32_t one(Voice* const* v, double q, const double* noise, double* sum,      \
                            int32_t i, int32_t n) {                                           \
@@ -106,13 +106,12 @@ PELQA_INLINE int32_t loneBody(Voice& v, double q, double noiseAmp, double gain,
                                   double* l, double* r, int32_t pos, int32_t to) {           \
         return loneBody(v, q, amp, gain, ns, l, r, pos, to);                                 \
     }                                                                                        \
-    constexpr VoiceRuns runs{{one, two}, loneFloat, loneDouble, label};                      \
     }
 
 #if defined(PELQA_RUN_OPTIONS)
-PELQA_DEFINE_RUNS(anyProcessor, __attribute__((PELQA_RUN_OPTIONS)), "any processor")
+PELQA_DEFINE_RUNS(anyProcessor, __attribute__((PELQA_RUN_OPTIONS)))
 #else
-PELQA_DEFINE_RUNS(anyProcessor, , "any processor")
+PELQA_DEFINE_RUNS(anyProcessor, )
 #endif
 
 // Processors with AVX run the same loops in three-operand (VEX) form, which
@@ -123,29 +122,67 @@ PELQA_DEFINE_RUNS(anyProcessor, , "any processor")
 #if defined(PELQA_RUN_OPTIONS) && (defined(__x86_64__) || defined(__i386__))
 #define PELQA_X86_RUNS 1
 PELQA_DEFINE_RUNS(vexForm,
-                  __attribute__((PELQA_RUN_OPTIONS, target("avx,prefer-vector-width=128"))),
-                  "AVX")
+                  __attribute__((PELQA_RUN_OPTIONS, target("avx,prefer-vector-width=128"))))
 PELQA_DEFINE_RUNS(wideRegisters,
                   __attribute__((PELQA_RUN_OPTIONS,
-                                 target("avx512f,avx512vl,prefer-vector-width=128"))),
-                  "AVX-512")
+                                 target("avx512f,avx512vl,prefer-vector-width=128"))))
 #endif
+
+// Loops that stop at once, leaving every sample to the plain voice step.
+namespace voiceByVoice {
+int32_t none(Voice* const*, double, const double*, double*, int32_t i, int32_t) { return i; }
+template <typename Sample>
+int32_t lone(Voice&, double, double, double, int32_t&, Sample*, Sample*, int32_t pos, int32_t) {
+    return pos;
+}
+}  // namespace voiceByVoice
+
+// Lanes pay from three voices on: with fewer, the loops of one or two
+// voices are quicker than a register of mostly idle lanes.
+constexpr int32_t kLanesFrom = 3;
+
+#if defined(PELQA_X86_RUNS) && defined(PELQA_X86_LANES)
+constexpr VoiceRuns avx512Runs{{wideRegisters::one, wideRegisters::two},
+                               wideRegisters::loneFloat,
+                               wideRegisters::loneDouble,
+                               laneStretchAvx512,
+                               16,
+                               kLanesFrom,
+                               "AVX-512"};
+constexpr VoiceRuns avxRuns{{vexForm::one, vexForm::two}, vexForm::loneFloat, vexForm::loneDouble,
+                            laneStretchAvx, 8, kLanesFrom, "AVX"};
+#endif
+constexpr VoiceRuns anyRuns{{anyProcessor::one, anyProcessor::two},
+                            anyProcessor::loneFloat,
+                            anyProcessor::loneDouble,
+                            nullptr,
+                            0,
+                            0,
+                            "any processor"};
+constexpr VoiceRuns referenceRuns{{voiceByVoice::none, voiceByVoice::none},
+                                  voiceByVoice::lone<float>,
+                                  voiceByVoice::lone<double>,
+                                  nullptr,
+                                  0,
+                                  0,
+                                  "voice by voice"};
 
 // The builds this processor runs, fastest first.
 struct Builds {
-    const VoiceRuns* list[3];
+    const VoiceRuns* list[4];
     int32_t count = 0;
 };
 
 Builds supported() {
     Builds b;
-#if defined(PELQA_X86_RUNS)
+#if defined(PELQA_X86_RUNS) && defined(PELQA_X86_LANES)
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl"))
-        b.list[b.count++] = &wideRegisters::runs;
-    if (__builtin_cpu_supports("avx")) b.list[b.count++] = &vexForm::runs;
+        b.list[b.count++] = &avx512Runs;
+    if (__builtin_cpu_supports("avx")) b.list[b.count++] = &avxRuns;
 #endif
-    b.list[b.count++] = &anyProcessor::runs;
+    b.list[b.count++] = &anyRuns;
+    b.list[b.count++] = &referenceRuns;
     return b;
 }
 

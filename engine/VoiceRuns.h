@@ -1,16 +1,20 @@
 // The voice loops between two ticks, each holding its voices' state in
 // registers from sample to sample (Render.cpp schedules them).
 //
-// On x86-64 the same loops are built three times: for any processor, for
-// processors with AVX (three-operand instructions, fewer register copies),
-// and for processors with AVX-512, whose 32 vector registers hold the state
-// of two voices with nothing spilled to the stack inside the loop. All
-// execute the same double operations in the same order, so they give the
-// same bits; the fastest the processor reports is used.
+// On x86-64 there are three builds: for processors with AVX-512, eight
+// voices side by side in the lanes of a register (LaneBuilds.h), and one or
+// two voices at a time in loops whose 32 registers hold their state; for
+// processors with AVX, four voices in lanes and the same small loops in
+// three-operand form; for any processor, the small loops alone. A fourth,
+// voice by voice, runs every sample through the plain voice step: the
+// reference the others are checked against. All execute the same double
+// operations in the same order, so they give the same bits; the fastest
+// the processor reports is used.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/LaneBuilds.h"
 #include "engine/Voice.h"
 
 struct VoiceRuns {
@@ -28,6 +32,11 @@ struct VoiceRuns {
     int32_t (*loneDouble)(Voice& v, double q, double noiseAmp, double gain,
                           int32_t& noiseState, double* left, double* right, int32_t pos,
                           int32_t to);
+    // Voices in vector lanes, `laneWidth` at a time, for a stretch of at
+    // least `lanesFrom` voices (nullptr where the build has no lanes).
+    LaneStretch lanes;
+    int32_t laneWidth;
+    int32_t lanesFrom;
     const char* name;
 };
 

@@ -1,0 +1,22 @@
+// The builds of the voice lanes (VoiceLanes.h), one per instruction set,
+// each in a file of its own compiled for its processors.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/VoicePath.h"
+
+// Samples [0, n) of `count` voices (at most the build's width), every
+// sample between two ticks, added to sum[i] in list order.
+using LaneStretch = void (*)(Voice* const* voices, int32_t count, const BlockValues& b,
+                             const Modulation& m, const double* noise, double* sum, int32_t n);
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define PELQA_X86_LANES 1
+// Eight lanes, for processors with AVX-512 (F and VL).
+void laneStretchAvx512(Voice* const* voices, int32_t count, const BlockValues& b,
+                       const Modulation& m, const double* noise, double* sum, int32_t n);
+// Four lanes, for processors with AVX (256-bit double arithmetic needs no more).
+void laneStretchAvx(Voice* const* voices, int32_t count, const BlockValues& b,
+                    const Modulation& m, const double* noise, double* sum, int32_t n);
+#endif

@@ -1,0 +1,58 @@
+// Four voices a register: the lanes built for processors with AVX. The
+// 256-bit double arithmetic, compares and blends used here are all AVX;
+// nothing needs AVX2. Everything included before the target pragma keeps
+// the code for any processor.
+// The voice path's templates are read before the target pragma and
+// instantiated for vectors after it; they are always inlined, so no vector
+// ever crosses a real call between code built for different processors.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+#include <immintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "engine/BlockSetup.h"
+#include "engine/LaneBuilds.h"
+
+#if defined(PELQA_X86_LANES)
+#pragma GCC push_options
+#pragma GCC target("avx")
+
+namespace {
+
+struct LaneOps {
+    static constexpr int W = 4;
+    typedef double V __attribute__((vector_size(32)));
+    static PELQA_INLINE uint32_t greater(V a, V b) {
+        return static_cast<uint32_t>(_mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_GT_OQ)));
+    }
+    // blendv takes each lane's sign bit: -0.0 picks a, +0.0 picks b.
+    static PELQA_INLINE V select(uint32_t m, V a, V b) {
+        V chosen;
+        std::memcpy(&chosen, kSigns[m & 15], sizeof chosen);
+        return _mm256_blendv_pd(b, a, chosen);
+    }
+    static constexpr double o = 0.0, x = -0.0;
+    alignas(32) static constexpr double kSigns[16][4] = {
+        {o, o, o, o}, {x, o, o, o}, {o, x, o, o}, {x, x, o, o}, {o, o, x, o}, {x, o, x, o},
+        {o, x, x, o}, {x, x, x, o}, {o, o, o, x}, {x, o, o, x}, {o, x, o, x}, {x, x, o, x},
+        {o, o, x, x}, {x, o, x, x}, {o, x, x, x}, {x, x, x, x}};
+};
+
+}  // namespace
+
+#include "engine/VoiceLanes.h"
+
+__attribute__((noinline)) void laneStretchAvx(Voice* const* voices, int32_t count,
+                                              const BlockValues& b, const Modulation& m,
+                                              const double* noise, double* sum, int32_t n) {
+    // One register for a few voices, two side by side for more.
+    if (count <= LaneOps::W)
+        laneStretch<1>(voices, count, b, m, noise, sum, n);
+    else
+        laneStretch<2>(voices, count, b, m, noise, sum, n);
+}
+
+#pragma GCC pop_options
+#endif

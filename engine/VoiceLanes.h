@@ -1,0 +1,259 @@
+// Voices side by side in the lanes of vector registers, one voice a lane:
+// every lane does exactly the double operations of the voice path
+// (VoicePath.h), in the same order, so each voice gets the bits it gets on
+// its own; the voices' outputs are then added to the sum in list order.
+//
+// Include this only from a file that has chosen its instruction set with
+// `#pragma GCC target` and defined `LaneOps` before it (LanesAvx512.cpp,
+// LanesAvx.cpp): each such file gets its own copy, compiled for its
+// processors, in an unnamed namespace so the copies never meet.
+//
+// LaneOps supplies W (lanes), the vector type V of W doubles, and
+//   greater(a, b)     one bit a lane, set where a > b (false for NaN)
+//   select(m, a, b)   a in the lanes whose bit is set in m, else b
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "engine/BlockSetup.h"
+
+namespace {
+
+using V = LaneOps::V;
+constexpr int kW = LaneOps::W;
+using Mask = uint32_t;
+
+PELQA_INLINE V splat(double x) { return V{} + x; }
+
+// W doubles through memory: the way between one voice's fields and a lane.
+struct LaneArray {
+    alignas(64) double at[kW];
+};
+PELQA_INLINE V loadLanes(const LaneArray& a) {
+    V v;
+    std::memcpy(&v, a.at, sizeof v);
+    return v;
+}
+PELQA_INLINE LaneArray storeLanes(V v) {
+    LaneArray a;
+    std::memcpy(a.at, &v, sizeof v);
+    return a;
+}
+
+// One oscillator of every lane.
+struct OscLanes {
+    V arg, argStep, argMax, sinA, sinB, sinCoef, dc;
+};
+
+template <int N>
+PELQA_INLINE OscLanes loadOsc(Voice* const* lanes) {
+    using O = Osc<N>;
+    LaneArray f[7];
+    for (int k = 0; k < kW; ++k) {
+        Voice& v = *lanes[k];
+        f[0].at[k] = O::arg(v);
+        f[1].at[k] = O::argStep(v);
+        f[2].at[k] = O::argMax(v);
+        f[3].at[k] = O::sinA(v);
+        f[4].at[k] = O::sinB(v);
+        f[5].at[k] = O::sinCoef(v);
+        f[6].at[k] = O::dc(v);
+    }
+    return {loadLanes(f[0]), loadLanes(f[1]), loadLanes(f[2]), loadLanes(f[3]),
+            loadLanes(f[4]), loadLanes(f[5]), loadLanes(f[6])};
+}
+
+// What a sample changes of the oscillator in the lanes of `lanes`.
+template <int N>
+PELQA_INLINE void storeOsc(Voice* const* voices, Mask lanes, const OscLanes& o) {
+    using O = Osc<N>;
+    const LaneArray arg = storeLanes(o.arg), step = storeLanes(o.argStep);
+    const LaneArray sinA = storeLanes(o.sinA), sinB = storeLanes(o.sinB);
+    for (; lanes != 0; lanes &= lanes - 1) {
+        const int k = __builtin_ctz(lanes);
+        Voice& v = *voices[k];
+        O::arg(v) = arg.at[k];
+        O::argStep(v) = step.at[k];
+        O::sinA(v) = sinA.at[k];
+        O::sinB(v) = sinB.at[k];
+    }
+}
+
+// pulseStep in every lane: fold at the turning point, the sine recursion,
+// the divide. Lanes that start a cycle compute nonsense here, replaced by
+// startCycles below.
+PELQA_INLINE V pulseSteps(OscLanes& o, V x, Mask turns) {
+    if (__builtin_expect(turns != 0, 0)) {
+        x = LaneOps::select(turns, 2.0 * o.argMax - x, x);
+        o.argStep = LaneOps::select(turns, -o.argStep, o.argStep);
+    }
+    o.arg = x;
+    const V s = o.sinCoef * o.sinA - o.sinB;
+    o.sinB = o.sinA;
+    o.sinA = s;
+    return s / x;
+}
+
+// The lanes in `starts` begin a new cycle at their argument x: the voice's
+// own startCycle runs for each (the sine and cosine calls are the library's,
+// as everywhere), and its new shape comes back into the lanes with the
+// sample it returned in r.
+template <int N>
+PELQA_INLINE void startCycles(Voice* const* voices, Mask starts, const BlockValues& b,
+                            const Modulation& m, OscLanes& o, V x, V& r) {
+    using O = Osc<N>;
+    LaneArray f[8] = {storeLanes(o.arg),  storeLanes(o.argStep), storeLanes(o.argMax),
+                      storeLanes(o.sinA), storeLanes(o.sinB),    storeLanes(o.sinCoef),
+                      storeLanes(o.dc),   storeLanes(r)};
+    const LaneArray xs = storeLanes(x);
+    for (; starts != 0; starts &= starts - 1) {
+        const int k = __builtin_ctz(starts);
+        Voice& v = *voices[k];
+        const double hp = N == 1 ? halfPeriod1(v, b, m) : halfPeriod2(v, b, m);
+        f[7].at[k] = startCycle<N>(v, xs.at[k], hp);
+        f[0].at[k] = O::arg(v);
+        f[1].at[k] = O::argStep(v);
+        f[2].at[k] = O::argMax(v);
+        f[3].at[k] = O::sinA(v);
+        f[4].at[k] = O::sinB(v);
+        f[5].at[k] = O::sinCoef(v);
+        f[6].at[k] = O::dc(v);
+    }
+    o = {loadLanes(f[0]), loadLanes(f[1]), loadLanes(f[2]), loadLanes(f[3]),
+         loadLanes(f[4]), loadLanes(f[5]), loadLanes(f[6])};
+    r = loadLanes(f[7]);
+}
+
+// Everything the lanes carry from sample to sample between two ticks.
+struct LaneVoices {
+    OscLanes o1, o2;
+    ChainOf<V> h;
+    V coef, ampRate, ampTarget;
+};
+
+PELQA_INLINE LaneVoices loadVoices(Voice* const* lanes) {
+    LaneArray f[8];
+    for (int k = 0; k < kW; ++k) {
+        const Voice& v = *lanes[k];
+        f[0].at[k] = v.integrator;
+        f[1].at[k] = v.ampEnv;
+        f[2].at[k] = v.filterLow;
+        f[3].at[k] = v.filterBand;
+        f[4].at[k] = v.filterPrevIn;
+        f[5].at[k] = v.filterCoef;
+        f[6].at[k] = v.ampRate;
+        f[7].at[k] = v.ampTarget;
+    }
+    LaneVoices l;
+    l.o1 = loadOsc<1>(lanes);
+    l.o2 = loadOsc<2>(lanes);
+    l.h = {loadLanes(f[0]), loadLanes(f[1]), loadLanes(f[2]), loadLanes(f[3]), loadLanes(f[4])};
+    l.coef = loadLanes(f[5]);
+    l.ampRate = loadLanes(f[6]);
+    l.ampTarget = loadLanes(f[7]);
+    return l;
+}
+
+// Writes the lanes in `lanes` back to their voices.
+PELQA_INLINE void storeVoices(Voice* const* voices, Mask lanes, const LaneVoices& l) {
+    storeOsc<1>(voices, lanes, l.o1);
+    storeOsc<2>(voices, lanes, l.o2);
+    const LaneArray f[5] = {storeLanes(l.h.integrator), storeLanes(l.h.ampEnv),
+                            storeLanes(l.h.filterLow), storeLanes(l.h.filterBand),
+                            storeLanes(l.h.filterPrevIn)};
+    for (; lanes != 0; lanes &= lanes - 1) {
+        const int k = __builtin_ctz(lanes);
+        Voice& v = *voices[k];
+        v.integrator = f[0].at[k];
+        v.ampEnv = f[1].at[k];
+        v.filterLow = f[2].at[k];
+        v.filterBand = f[3].at[k];
+        v.filterPrevIn = f[4].at[k];
+    }
+}
+
+// The voices of one register of lanes; lanes past the last voice hold an
+// idle one, never sounding and never written.
+PELQA_INLINE void laneVoices(Voice** lanes, Voice* const* voices, int32_t count, Voice* idle) {
+    for (int k = 0; k < kW; ++k) lanes[k] = k < count ? voices[k] : idle;
+}
+
+// One sample of a register of lanes, those in `live` sounding; returns the
+// voices' outputs, +0 in silent lanes.
+PELQA_INLINE V laneSample(LaneVoices& l, Voice* const* lanes, Mask live, const BlockValues& b,
+                          const Modulation& m, V q, V noise) {
+    const V one = splat(1.0);
+    const V x1 = l.o1.arg + l.o1.argStep, x2 = l.o2.arg + l.o2.argStep;
+    const Mask starts1 = live & ~LaneOps::greater(x1, one);
+    const Mask starts2 = live & ~LaneOps::greater(x2, one);
+    V r1 = pulseSteps(l.o1, x1, LaneOps::greater(x1, l.o1.argMax) & live & ~starts1);
+    V r2 = pulseSteps(l.o2, x2, LaneOps::greater(x2, l.o2.argMax) & live & ~starts2);
+    if (__builtin_expect((starts1 | starts2) != 0, 0)) {
+        if (starts1 != 0) startCycles<1>(lanes, starts1, b, m, l.o1, x1, r1);
+        if (starts2 != 0) startCycles<2>(lanes, starts2, b, m, l.o2, x2, r2);
+    }
+    const V x = integrate(l.h, l.o1.dc, r1, l.o2.dc, r2, l.ampRate, l.ampTarget, noise);
+    // +0 for a silent lane adds nothing: the sum starts at +0, so it is
+    // never -0, and x + 0 == x for every value it can hold.
+    return LaneOps::select(live, filterSample(l.h, l.coef, q, x), V{});
+}
+
+#if defined(__GNUC__)
+#define PELQA_UNROLL_GROUPS _Pragma("GCC unroll 4")
+#else
+#define PELQA_UNROLL_GROUPS
+#endif
+
+// Samples [0, n) of up to G * W voices, G registers side by side so that
+// their long chains of dependent arithmetic overlap, added to sum[i] in list
+// order; the stretch lies between two ticks, and every sample of it is
+// rendered here, cycle starts included.
+template <int G>
+PELQA_INLINE void laneStretch(Voice* const* voices, int32_t count, const BlockValues& b,
+                              const Modulation& m, const double* noise, double* sum,
+                              int32_t n) {
+    Voice idle;
+    const V q = splat(b.q), sounding = splat(kSoundingLevel);
+    Voice* lanes[G][kW];
+    LaneVoices l[G];
+    Mask live[G];
+    PELQA_UNROLL_GROUPS for (int j = 0; j < G; ++j) {
+        const int32_t from = j * kW;
+        laneVoices(lanes[j], voices + from, count - from, &idle);
+        l[j] = loadVoices(lanes[j]);
+        live[j] = LaneOps::greater(l[j].h.ampEnv, sounding);
+    }
+    double out[RenderScratch::kSamples][G * kW];
+    int32_t i = 0;
+    for (; i < n; ++i) {
+        // A voice at or below the sounding level stands still, so a lane
+        // that falls silent is written back as it stands and leaves the run.
+        Mask anyLive = 0;
+        PELQA_UNROLL_GROUPS for (int j = 0; j < G; ++j) {
+            const Mask still = LaneOps::greater(l[j].h.ampEnv, sounding) & live[j];
+            if (__builtin_expect(still != live[j], 0)) {
+                storeVoices(lanes[j], live[j] & ~still, l[j]);
+                live[j] = still;
+            }
+            anyLive |= still;
+        }
+        if (anyLive == 0) break;
+        const V noiseNow = splat(noise[i]);
+        PELQA_UNROLL_GROUPS for (int j = 0; j < G; ++j) {
+            const V o = laneSample(l[j], lanes[j], live[j], b, m, q, noiseNow);
+            std::memcpy(&out[i][j * kW], &o, sizeof o);
+        }
+    }
+    PELQA_UNROLL_GROUPS for (int j = 0; j < G; ++j) storeVoices(lanes[j], live[j], l[j]);
+    // Samples after every lane fell silent add nothing.
+    const int32_t played = i;
+    for (i = 0; i < played; ++i) {
+        const double* row = out[i];
+        double s = sum[i];
+        for (int32_t k = 0; k < count; ++k) s += row[k];
+        sum[i] = s;
+    }
+}
+
+}  // namespace
