@@ -1,6 +1,7 @@
 // Render cost of the engine, reported per voice-sample beside baselines
 // measured in the same run:
 //   BM_Chord/N/...      a sustained chord of N voices in 512-frame blocks
+//   BM_ChordRange/N/... the same in the low or the high two octaves
 //   BM_BaselineOnePole  N independent one-pole filters summed per sample:
 //                       the cheapest loop of the same shape
 //   BM_BaselinePlainLoop/N  the same chord through the engine's own voice
@@ -36,8 +37,21 @@ namespace {
 constexpr int kBlock = 512;
 constexpr double kRate = 44100.0;
 
+// Which notes a chord takes: spread over four octaves from note 36, or
+// the low (24-47) or high (72-95) two octaves, where oscillator cycles, and
+// so their starts, are longest or shortest.
+enum ChordNotes { kSpread = 0, kLow = 1, kHigh = 2 };
+
+int chordNote(ChordNotes notes, int i) {
+    switch (notes) {
+        case kLow: return 24 + (i * 7) % 24;
+        case kHigh: return 72 + (i * 7) % 24;
+        default: return 36 + (i * 7) % 48;  // spread over four octaves
+    }
+}
+
 struct ChordEngine {
-    explicit ChordEngine(int voices) {
+    explicit ChordEngine(int voices, ChordNotes notes = kSpread) {
         program.param[kParamMode] = 0.0f;        // poly
         program.param[kParamAmpAttack] = 0.0f;
         program.param[kParamAmpSustain] = 1.0f;  // held notes never fade
@@ -48,7 +62,7 @@ struct ChordEngine {
         int slot = 0;
         for (int i = 0; i < voices; ++i) {
             engine.eventQueue[slot++] = 0;
-            engine.eventQueue[slot++] = 36 + (i * 7) % 48;  // spread over four octaves
+            engine.eventQueue[slot++] = chordNote(notes, i);
             engine.eventQueue[slot++] = 100;
         }
         engine.eventQueue[slot] = kEventEnd;
@@ -77,15 +91,14 @@ void perVoiceSample(benchmark::State& state, int voices) {
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_Chord(benchmark::State& state) {
-    const int voices = static_cast<int>(state.range(0));
-    const bool asDouble = state.range(1) != 0;
-    if (state.range(2) >= voiceRunsBuilds()) {
+void renderChord(benchmark::State& state, int voices, bool asDouble, int64_t build,
+                 ChordNotes notes) {
+    if (build >= voiceRunsBuilds()) {
         state.SkipWithError("this processor has no such build of the voice loops");
         return;
     }
-    state.SetLabel(chooseVoiceRuns(static_cast<int32_t>(state.range(2))));
-    ChordEngine chord(voices);
+    state.SetLabel(chooseVoiceRuns(static_cast<int32_t>(build)));
+    ChordEngine chord(voices, notes);
     if (chord.engine.activeVoices != voices) state.SkipWithError("chord not sounding");
     for (auto _ : state) {
         renderMeasured(chord, asDouble);
@@ -94,14 +107,29 @@ void BM_Chord(benchmark::State& state) {
     }
     perVoiceSample(state, voices);
 }
+
+void BM_Chord(benchmark::State& state) {
+    renderChord(state, static_cast<int>(state.range(0)), state.range(1) != 0, state.range(2),
+                kSpread);
+}
 // build:N runs the Nth fastest build of the voice loops this processor
-// runs (0 is what the plug-in uses; the label names it).
+// runs (0 is what the plug-in uses; the label names it; the last one,
+// "voice by voice", is the plain step every other build is checked against).
 BENCHMARK(BM_Chord)
     ->ArgNames({"voices", "double", "build"})
-    ->ArgsProduct({{1, 8, 32}, {0, 1}, {0, 1, 2}});
+    ->ArgsProduct({{1, 8, 32}, {0, 1}, {0, 1, 2, 3}});
+
+// notes:1 the low chord, notes:2 the high one (single precision).
+void BM_ChordRange(benchmark::State& state) {
+    renderChord(state, static_cast<int>(state.range(0)), false, state.range(2),
+                static_cast<ChordNotes>(state.range(1)));
+}
+BENCHMARK(BM_ChordRange)
+    ->ArgNames({"voices", "notes", "build"})
+    ->ArgsProduct({{1, 8, 32}, {kLow, kHigh}, {0, 1, 2, 3}});
 
 void BM_ChordCount(benchmark::State& state) { BM_Chord(state); }
-BENCHMARK(BM_ChordCount)->ArgsProduct({{8}, {0}, {0, 1, 2}})->Iterations(100);
+BENCHMARK(BM_ChordCount)->ArgsProduct({{8}, {0}, {0, 1, 2, 3}})->Iterations(100);
 
 // The same loop shape with the least work per voice: one multiply-add per
 // voice and sample, summed in voice order.
