@@ -46,12 +46,13 @@ struct LaneOps {
 
 __attribute__((noinline)) void laneStretchAvx(Voice* const* voices, int32_t count,
                                               const BlockValues& b, const Modulation& m,
-                                              const double* noise, double* sum, int32_t n) {
+                                              const double* noise, double* sum, int32_t n,
+                                                 const double* tickFz) {
     // One register for a few voices, two side by side for more.
     if (count <= LaneOps::W)
-        laneStretch<1>(voices, count, b, m, noise, sum, n);
+        laneStretch<1>(voices, count, b, m, noise, sum, n, tickFz);
     else
-        laneStretch<2>(voices, count, b, m, noise, sum, n);
+        laneStretch<2>(voices, count, b, m, noise, sum, n, tickFz);
 }
 
 #pragma GCC pop_options

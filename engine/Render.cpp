@@ -89,6 +89,48 @@ PELQA_INLINE void renderGroups(const VoiceRuns& runs, Voice* const* list, int32_
     }
 }
 
+// Many voices run in vector lanes (LaneBuilds.h), tick samples included.
+PELQA_INLINE bool usesLanes(const VoiceRuns& runs, int32_t count) {
+    return runs.lanes != nullptr && count >= runs.lanesFrom;
+}
+
+// Samples [0, n) of the listed voices in lanes, a register's worth at a
+// time, added to sum[i]; sample 0 is a tick sample when `tickFz` is given.
+PELQA_INLINE void renderLanes(const VoiceRuns& runs, Voice* const* list, int32_t count,
+                              const BlockValues& b, const Modulation& m, const double* noise,
+                              double* sum, int32_t n, const double* tickFz) {
+    for (int32_t k = 0; k < count; k += runs.laneWidth) {
+        const int32_t voices = count - k < runs.laneWidth ? count - k : runs.laneWidth;
+        runs.lanes(list + k, voices, b, m, noise, sum, n, tickFz != nullptr ? tickFz + k : nullptr);
+    }
+}
+
+// A tick sample and the samples up to the next tick, all in lanes: the
+// shared cutoff moves once for every sounding voice in list order, which
+// needs nothing of the voices but whether they sound, so the value each
+// voice meets is worked out first and the voices then run side by side.
+template <typename Sample>
+void renderTickInLanes(const VoiceRuns& runs, Voice* const* list, int32_t count,
+                       const BlockValues& b, const Modulation& m, double gain, double& fz,
+                       int32_t& noiseState, RenderScratch& scratch, Sample* left, Sample* right,
+                       int32_t from, int32_t to) {
+    double tickFz[kMaxVoices];
+    for (int32_t k = 0; k < count; ++k) {
+        if (list[k]->ampEnv > kSoundingLevel) fz += 0.005 * (m.cutoffTarget - fz);
+        tickFz[k] = fz;
+    }
+    const int32_t n = to - from;
+    double* const noise = scratch.noise;
+    double* const sum = scratch.sum;
+    for (int32_t i = 0; i < n; ++i) {
+        noise[i] = nextNoise(noiseState, b.noiseAmp);
+        sum[i] = 0;
+    }
+    renderLanes(runs, list, count, b, m, noise, sum, n, tickFz);
+    for (int32_t i = 0; i < n; ++i)
+        left[from + i] = right[from + i] = deliverable<Sample>(sum[i] * gain);
+}
+
 // Samples between two ticks: the voices run through the stretch with their
 // state in registers (VoiceRuns.h): many voices in vector lanes, a few in
 // the small loops, a lone voice straight into the output.
@@ -119,11 +161,8 @@ void renderStretch(Voice* const* list, int32_t count, const BlockValues& b, cons
             noise[i] = nextNoise(noiseState, b.noiseAmp);
             sum[i] = 0;
         }
-        if (runs.lanes != nullptr && count >= runs.lanesFrom) {
-            for (int32_t k = 0; k < count; k += runs.laneWidth) {
-                const int32_t voices = count - k < runs.laneWidth ? count - k : runs.laneWidth;
-                runs.lanes(list + k, voices, b, m, noise, sum, n);
-            }
+        if (usesLanes(runs, count)) {
+            renderLanes(runs, list, count, b, m, noise, sum, n, nullptr);
         } else {
             renderGroups(runs, list, count, b, m, noise, sum, n);
         }
@@ -161,10 +200,21 @@ public:
             }
         }
 
+        const VoiceRuns& runs = voiceRuns();
         int32_t pos = from;
         while (pos < to) {
             if (tickCounter <= 0) {
                 tick();
+                if (usesLanes(runs, count)) {
+                    // The tick sample and the stretch after it in one run.
+                    int32_t run = to - pos;
+                    if (run > tickCounter + 1) run = tickCounter + 1;
+                    tickCounter -= run - 1;
+                    renderTickInLanes(runs, list, count, b, m, gain, fz, noiseState, e.scratch,
+                                      left, right, pos, pos + run);
+                    pos += run;
+                    continue;
+                }
                 renderTick(list, count, b, m, gain, fz, noiseState, left, right, pos);
                 ++pos;
                 continue;

@@ -13,6 +13,7 @@
 //   select(m, a, b)   a in the lanes whose bit is set in m, else b
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -179,10 +180,10 @@ PELQA_INLINE void laneVoices(Voice** lanes, Voice* const* voices, int32_t count,
     for (int k = 0; k < kW; ++k) lanes[k] = k < count ? voices[k] : idle;
 }
 
-// One sample of a register of lanes, those in `live` sounding; returns the
-// voices' outputs, +0 in silent lanes.
-PELQA_INLINE V laneSample(LaneVoices& l, Voice* const* lanes, Mask live, const BlockValues& b,
-                          const Modulation& m, V q, V noise) {
+// The oscillators of one sample of a register of lanes, those in `live`
+// sounding, then the integrator: returns the filter's input.
+PELQA_INLINE V laneInput(LaneVoices& l, Voice* const* lanes, Mask live, const BlockValues& b,
+                         const Modulation& m, V noise) {
     const V one = splat(1.0);
     const V x1 = l.o1.arg + l.o1.argStep, x2 = l.o2.arg + l.o2.argStep;
     const Mask starts1 = live & ~LaneOps::greater(x1, one);
@@ -193,10 +194,100 @@ PELQA_INLINE V laneSample(LaneVoices& l, Voice* const* lanes, Mask live, const B
         if (starts1 != 0) startCycles<1>(lanes, starts1, b, m, l.o1, x1, r1);
         if (starts2 != 0) startCycles<2>(lanes, starts2, b, m, l.o2, x2, r2);
     }
-    const V x = integrate(l.h, l.o1.dc, r1, l.o2.dc, r2, l.ampRate, l.ampTarget, noise);
-    // +0 for a silent lane adds nothing: the sum starts at +0, so it is
-    // never -0, and x + 0 == x for every value it can hold.
+    return integrate(l.h, l.o1.dc, r1, l.o2.dc, r2, l.ampRate, l.ampTarget, noise);
+}
+
+// The filter's output at the envelope's level, +0 in silent lanes: the sum
+// starts at +0, so it is never -0, and x + 0 == x for every value it holds.
+PELQA_INLINE V laneOutput(LaneVoices& l, Mask live, V q, V x) {
     return LaneOps::select(live, filterSample(l.h, l.coef, q, x), V{});
+}
+
+// The control-rate work of a tick sample in every lane (chainStep<true>):
+// envelope stages, filter envelope, the filter coefficient from the
+// smoothed cutoff each voice met (`fz`, one a lane, worked out in list
+// order before the run) and glide. The values that change only here live
+// in the voices; the sounding lanes' are written back at once.
+PELQA_INLINE void laneControl(LaneVoices& l, Voice* const* lanes, Mask live, const BlockValues& b,
+                              const double* fz) {
+    LaneArray f[7];
+    for (int k = 0; k < kW; ++k) {
+        const Voice& v = *lanes[k];
+        f[0].at[k] = v.filterEnv;
+        f[1].at[k] = v.filterEnvRate;
+        f[2].at[k] = v.filterEnvTarget;
+        f[3].at[k] = v.filterKey;
+        f[4].at[k] = v.period;
+        f[5].at[k] = v.targetPeriod;
+        f[6].at[k] = (live >> k & 1u) != 0 ? fz[k] : 0.0;
+    }
+    V env = loadLanes(f[0]), envRate = loadLanes(f[1]), envTarget = loadLanes(f[2]);
+    const V key = loadLanes(f[3]), target = loadLanes(f[5]), cutoff = loadLanes(f[6]);
+    V period = loadLanes(f[4]);
+
+    const Mask attackEnds = LaneOps::greater(l.h.ampEnv + l.ampTarget, splat(3.0));
+    l.ampRate = LaneOps::select(attackEnds, splat(b.ampDecayRate), l.ampRate);
+    l.ampTarget = LaneOps::select(attackEnds, splat(b.ampSustainLevel), l.ampTarget);
+    env += envRate * (envTarget - env);
+    const Mask envAttackEnds = LaneOps::greater(env + envTarget, splat(3.0));
+    envRate = LaneOps::select(envAttackEnds, splat(b.filterDecayRate), envRate);
+    envTarget = LaneOps::select(envAttackEnds, splat(b.filterSustainLevel), envTarget);
+
+    // exp is the library's, lane by lane, as in the voice step.
+    LaneArray e = storeLanes(splat(b.envDepth) * env + cutoff);
+    for (Mask k = live; k != 0; k &= k - 1) {
+        const int lane = __builtin_ctz(k);
+        e.at[lane] = std::exp(e.at[lane]);
+    }
+    V coef = loadLanes(e) * key * splat(b.cutoffBend);
+    coef = LaneOps::select(LaneOps::greater(splat(0.005), coef), splat(0.005), coef);
+    period += splat(b.glide) * (target - period);
+    period = LaneOps::select(LaneOps::greater(period, target),
+                             period + splat(b.glide) * (target - period), period);
+    coef = LaneOps::select(LaneOps::greater(coef, splat(b.coefLimit)), splat(b.coefLimit), coef);
+    l.coef = coef;
+
+    const LaneArray out[7] = {storeLanes(env),    storeLanes(envRate),    storeLanes(envTarget),
+                              storeLanes(period), storeLanes(coef),       storeLanes(l.ampRate),
+                              storeLanes(l.ampTarget)};
+    for (Mask k = live; k != 0; k &= k - 1) {
+        const int lane = __builtin_ctz(k);
+        Voice& v = *lanes[lane];
+        v.filterEnv = out[0].at[lane];
+        v.filterEnvRate = out[1].at[lane];
+        v.filterEnvTarget = out[2].at[lane];
+        v.period = out[3].at[lane];
+        v.filterCoef = out[4].at[lane];
+        v.ampRate = out[5].at[lane];
+        v.ampTarget = out[6].at[lane];
+    }
+}
+
+// Adds the voices' outputs of samples [0, played) to the sum, voice after
+// voice in list order as the plain loop does; four samples at a time so
+// that their chains of additions overlap.
+template <int Width>
+PELQA_INLINE void addInListOrder(const double (*out)[Width], int32_t count, int32_t played,
+                                 double* sum) {
+    int32_t i = 0;
+    for (; i + 4 <= played; i += 4) {
+        double s0 = sum[i], s1 = sum[i + 1], s2 = sum[i + 2], s3 = sum[i + 3];
+        for (int32_t k = 0; k < count; ++k) {
+            s0 += out[i][k];
+            s1 += out[i + 1][k];
+            s2 += out[i + 2][k];
+            s3 += out[i + 3][k];
+        }
+        sum[i] = s0;
+        sum[i + 1] = s1;
+        sum[i + 2] = s2;
+        sum[i + 3] = s3;
+    }
+    for (; i < played; ++i) {
+        double s = sum[i];
+        for (int32_t k = 0; k < count; ++k) s += out[i][k];
+        sum[i] = s;
+    }
 }
 
 #if defined(__GNUC__)
@@ -207,12 +298,13 @@ PELQA_INLINE V laneSample(LaneVoices& l, Voice* const* lanes, Mask live, const B
 
 // Samples [0, n) of up to G * W voices, G registers side by side so that
 // their long chains of dependent arithmetic overlap, added to sum[i] in list
-// order; the stretch lies between two ticks, and every sample of it is
-// rendered here, cycle starts included.
+// order. Sample 0 is a tick sample when `tickFz` is given (the smoothed
+// cutoff each voice meets there); the others lie before the next tick.
+// Every sample is rendered here, cycle starts included.
 template <int G>
 PELQA_INLINE void laneStretch(Voice* const* voices, int32_t count, const BlockValues& b,
-                              const Modulation& m, const double* noise, double* sum,
-                              int32_t n) {
+                              const Modulation& m, const double* noise, double* sum, int32_t n,
+                              const double* tickFz) {
     Voice idle;
     const V q = splat(b.q), sounding = splat(kSoundingLevel);
     Voice* lanes[G][kW];
@@ -226,6 +318,16 @@ PELQA_INLINE void laneStretch(Voice* const* voices, int32_t count, const BlockVa
     }
     double out[RenderScratch::kSamples][G * kW];
     int32_t i = 0;
+    if (tickFz != nullptr && n > 0) {
+        const V noiseNow = splat(noise[0]);
+        PELQA_UNROLL_GROUPS for (int j = 0; j < G; ++j) {
+            const V x = laneInput(l[j], lanes[j], live[j], b, m, noiseNow);
+            laneControl(l[j], lanes[j], live[j], b, tickFz + j * kW);
+            const V o = laneOutput(l[j], live[j], q, x);
+            std::memcpy(&out[0][j * kW], &o, sizeof o);
+        }
+        i = 1;
+    }
     for (; i < n; ++i) {
         // A voice at or below the sounding level stands still, so a lane
         // that falls silent is written back as it stands and leaves the run.
@@ -241,19 +343,13 @@ PELQA_INLINE void laneStretch(Voice* const* voices, int32_t count, const BlockVa
         if (anyLive == 0) break;
         const V noiseNow = splat(noise[i]);
         PELQA_UNROLL_GROUPS for (int j = 0; j < G; ++j) {
-            const V o = laneSample(l[j], lanes[j], live[j], b, m, q, noiseNow);
+            const V x = laneInput(l[j], lanes[j], live[j], b, m, noiseNow);
+            const V o = laneOutput(l[j], live[j], q, x);
             std::memcpy(&out[i][j * kW], &o, sizeof o);
         }
     }
     PELQA_UNROLL_GROUPS for (int j = 0; j < G; ++j) storeVoices(lanes[j], live[j], l[j]);
-    // Samples after every lane fell silent add nothing.
-    const int32_t played = i;
-    for (i = 0; i < played; ++i) {
-        const double* row = out[i];
-        double s = sum[i];
-        for (int32_t k = 0; k < count; ++k) s += row[k];
-        sum[i] = s;
-    }
+    addInListOrder(out, count, i, sum);
 }
 
 }  // namespace
