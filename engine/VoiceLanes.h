@@ -98,32 +98,29 @@ PELQA_INLINE V pulseSteps(OscLanes& o, V x, Mask turns) {
 
 // The lanes in `starts` begin a new cycle at their argument x: the voice's
 // own startCycle runs for each (the sine and cosine calls are the library's,
-// as everywhere), and its new shape comes back into the lanes with the
-// sample it returned in r.
+// as everywhere), and its new shape comes back into the lane with the
+// sample it returned in r. Each value is broadcast into its lane under a
+// mask: writing lanes through memory and reading the register back whole
+// would wait for the writes to reach the cache.
 template <int N>
 PELQA_INLINE void startCycles(Voice* const* voices, Mask starts, const BlockValues& b,
-                            const Modulation& m, OscLanes& o, V x, V& r) {
+                              const Modulation& m, OscLanes& o, V x, V& r) {
     using O = Osc<N>;
-    LaneArray f[8] = {storeLanes(o.arg),  storeLanes(o.argStep), storeLanes(o.argMax),
-                      storeLanes(o.sinA), storeLanes(o.sinB),    storeLanes(o.sinCoef),
-                      storeLanes(o.dc),   storeLanes(r)};
     const LaneArray xs = storeLanes(x);
     for (; starts != 0; starts &= starts - 1) {
         const int k = __builtin_ctz(starts);
+        const Mask lane = 1u << k;
         Voice& v = *voices[k];
         const double hp = N == 1 ? halfPeriod1(v, b, m) : halfPeriod2(v, b, m);
-        f[7].at[k] = startCycle<N>(v, xs.at[k], hp);
-        f[0].at[k] = O::arg(v);
-        f[1].at[k] = O::argStep(v);
-        f[2].at[k] = O::argMax(v);
-        f[3].at[k] = O::sinA(v);
-        f[4].at[k] = O::sinB(v);
-        f[5].at[k] = O::sinCoef(v);
-        f[6].at[k] = O::dc(v);
+        r = LaneOps::select(lane, splat(startCycle<N>(v, xs.at[k], hp)), r);
+        o.arg = LaneOps::select(lane, splat(O::arg(v)), o.arg);
+        o.argStep = LaneOps::select(lane, splat(O::argStep(v)), o.argStep);
+        o.argMax = LaneOps::select(lane, splat(O::argMax(v)), o.argMax);
+        o.sinA = LaneOps::select(lane, splat(O::sinA(v)), o.sinA);
+        o.sinB = LaneOps::select(lane, splat(O::sinB(v)), o.sinB);
+        o.sinCoef = LaneOps::select(lane, splat(O::sinCoef(v)), o.sinCoef);
+        o.dc = LaneOps::select(lane, splat(O::dc(v)), o.dc);
     }
-    o = {loadLanes(f[0]), loadLanes(f[1]), loadLanes(f[2]), loadLanes(f[3]),
-         loadLanes(f[4]), loadLanes(f[5]), loadLanes(f[6])};
-    r = loadLanes(f[7]);
 }
 
 // Everything the lanes carry from sample to sample between two ticks.
