@@ -33,6 +33,15 @@ struct LaneOps {
         std::memcpy(&chosen, kSigns[m & 15], sizeof chosen);
         return _mm256_blendv_pd(b, a, chosen);
     }
+    // Rows become columns: c[k][i] = r[i][k].
+    static PELQA_INLINE void transpose(const V* r, V* c) {
+        const __m256d t0 = _mm256_unpacklo_pd(r[0], r[1]), t1 = _mm256_unpackhi_pd(r[0], r[1]);
+        const __m256d t2 = _mm256_unpacklo_pd(r[2], r[3]), t3 = _mm256_unpackhi_pd(r[2], r[3]);
+        c[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
+        c[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
+        c[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
+        c[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+    }
     static constexpr double o = 0.0, x = -0.0;
     alignas(32) static constexpr double kSigns[16][4] = {
         {o, o, o, o}, {x, o, o, o}, {o, x, o, o}, {x, x, o, o}, {o, o, x, o}, {x, o, x, o},

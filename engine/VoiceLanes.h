@@ -261,24 +261,24 @@ PELQA_INLINE void laneControl(LaneVoices& l, Voice* const* lanes, Mask live, con
 }
 
 // Adds the voices' outputs of samples [0, played) to the sum, voice after
-// voice in list order as the plain loop does; four samples at a time so
-// that their chains of additions overlap.
+// voice in list order as the plain loop does. W samples go at once: their
+// rows of lane outputs are turned into columns, one a voice, and added to
+// the W sums side by side, column after column.
 template <int Width>
 PELQA_INLINE void addInListOrder(const double (*out)[Width], int32_t count, int32_t played,
                                  double* sum) {
     int32_t i = 0;
-    for (; i + 4 <= played; i += 4) {
-        double s0 = sum[i], s1 = sum[i + 1], s2 = sum[i + 2], s3 = sum[i + 3];
-        for (int32_t k = 0; k < count; ++k) {
-            s0 += out[i][k];
-            s1 += out[i + 1][k];
-            s2 += out[i + 2][k];
-            s3 += out[i + 3][k];
+    for (; i + kW <= played; i += kW) {
+        V acc;
+        std::memcpy(&acc, sum + i, sizeof acc);
+        for (int32_t from = 0; from < count; from += kW) {
+            V rows[kW], columns[kW];
+            for (int r = 0; r < kW; ++r) std::memcpy(&rows[r], &out[i + r][from], sizeof(V));
+            LaneOps::transpose(rows, columns);
+            const int32_t voices = count - from < kW ? count - from : kW;
+            for (int32_t k = 0; k < voices; ++k) acc += columns[k];
         }
-        sum[i] = s0;
-        sum[i + 1] = s1;
-        sum[i + 2] = s2;
-        sum[i + 3] = s3;
+        std::memcpy(sum + i, &acc, sizeof acc);
     }
     for (; i < played; ++i) {
         double s = sum[i];
