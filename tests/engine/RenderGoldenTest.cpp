@@ -16,47 +16,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "EngineTestSupport.h"
 #include "engine/VoiceRuns.h"
 #include "program/Program.h"
 #include "tests/support/TestHost.h"
 
 using namespace vst;
+using namespace enginetest;
 using testhost::Instance;
 using testhost::MidiList;
 
 namespace {
-
-// One timed action at an absolute frame: a MIDI message, or (status 0) a
-// parameter change, applied before the block that holds the frame.
-struct Action {
-    int32_t frame;
-    unsigned char status, data1, data2;
-    int param = -1;
-    float value = 0;
-};
-
-Action on(int32_t frame, int note, int velocity = 100) {
-    return {frame, 0x90, static_cast<unsigned char>(note), static_cast<unsigned char>(velocity)};
-}
-Action off(int32_t frame, int note) { return {frame, 0x80, static_cast<unsigned char>(note), 0}; }
-Action cc(int32_t frame, int controller, int value) {
-    return {frame, 0xB0, static_cast<unsigned char>(controller), static_cast<unsigned char>(value)};
-}
-Action bend(int32_t frame, int value14) {
-    return {frame, 0xE0, static_cast<unsigned char>(value14 & 0x7F),
-            static_cast<unsigned char>(value14 >> 7 & 0x7F)};
-}
-Action pressure(int32_t frame, int value) {
-    return {frame, 0xD0, static_cast<unsigned char>(value), 0};
-}
-Action param(int32_t frame, int index, float value) {
-    Action a{frame, 0, 0, 0};
-    a.param = index;
-    a.value = value;
-    return a;
-}
 
 struct Scenario {
     const char* name;
@@ -126,9 +99,7 @@ std::vector<Action> phrase(std::vector<Action> extra = {}) {
                              on(9001, 55),   off(11000, 55), on(12000, 72, 127), off(15000, 60),
                              off(18000, 72), on(20000, 43, 30), off(30000, 43)};
     a.insert(a.end(), extra.begin(), extra.end());
-    std::stable_sort(a.begin(), a.end(),
-                     [](const Action& x, const Action& y) { return x.frame < y.frame; });
-    return a;
+    return byFrame(std::move(a));
 }
 
 // Forty staggered notes, the first 34 held until the later ones start:
@@ -139,9 +110,7 @@ std::vector<Action> crowd() {
         a.push_back(on(i * 700 + (i % 3), 30 + (i * 11) % 60, 40 + (i * 13) % 88));
         if (i >= 34) a.push_back(off(i * 700 + 350, 30 + ((i - 34) * 11) % 60));
     }
-    std::stable_sort(a.begin(), a.end(),
-                     [](const Action& x, const Action& y) { return x.frame < y.frame; });
-    return a;
+    return byFrame(std::move(a));
 }
 
 std::vector<Action> performance() {
@@ -160,9 +129,6 @@ std::vector<Action> automation() {
                    param(9000, kParamCutoff, 0.9f), param(13000, kParamOscMix, 0.1f),
                    param(17000, kParamNoise, 0.6f), param(21000, kParamGlideRate, 0.7f)});
 }
-
-constexpr float kModePoly = 0.0f, kModePLegato = 0.3f, kModePGlide = 0.5f, kModeMono = 0.75f,
-                kModeMLegato = 0.8f, kModeMGlide = 1.0f;
 
 std::vector<Action> inMode(float mode, std::vector<Action> a) {
     a.insert(a.begin(), param(0, kParamMode, mode));
