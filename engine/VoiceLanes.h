@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "engine/BlockSetup.h"
 
@@ -40,6 +41,18 @@ PELQA_INLINE LaneArray storeLanes(V v) {
     LaneArray a;
     std::memcpy(a.at, &v, sizeof v);
     return a;
+}
+
+// One value of every lane's voice, put together in registers: written to
+// memory lane by lane and read back whole, the read would have to wait
+// until the writes reached the cache.
+template <typename T, std::size_t... K>
+PELQA_INLINE V gatherLanes(Voice* const* lanes, T Voice::*field, std::index_sequence<K...>) {
+    return V{(lanes[K]->*field)...};
+}
+template <typename T>
+PELQA_INLINE V gatherLanes(Voice* const* lanes, T Voice::*field) {
+    return gatherLanes(lanes, field, std::make_index_sequence<kW>());
 }
 
 // One oscillator of every lane.
@@ -207,20 +220,15 @@ PELQA_INLINE V laneOutput(LaneVoices& l, Mask live, V q, V x) {
 // in the voices; the sounding lanes' are written back at once.
 PELQA_INLINE void laneControl(LaneVoices& l, Voice* const* lanes, Mask live, const BlockValues& b,
                               const double* fz) {
-    LaneArray f[7];
-    for (int k = 0; k < kW; ++k) {
-        const Voice& v = *lanes[k];
-        f[0].at[k] = v.filterEnv;
-        f[1].at[k] = v.filterEnvRate;
-        f[2].at[k] = v.filterEnvTarget;
-        f[3].at[k] = v.filterKey;
-        f[4].at[k] = v.period;
-        f[5].at[k] = v.targetPeriod;
-        f[6].at[k] = (live >> k & 1u) != 0 ? fz[k] : 0.0;
-    }
-    V env = loadLanes(f[0]), envRate = loadLanes(f[1]), envTarget = loadLanes(f[2]);
-    const V key = loadLanes(f[3]), target = loadLanes(f[5]), cutoff = loadLanes(f[6]);
-    V period = loadLanes(f[4]);
+    V env = gatherLanes(lanes, &Voice::filterEnv);
+    V envRate = gatherLanes(lanes, &Voice::filterEnvRate);
+    V envTarget = gatherLanes(lanes, &Voice::filterEnvTarget);
+    const V key = gatherLanes(lanes, &Voice::filterKey);
+    const V target = gatherLanes(lanes, &Voice::targetPeriod);
+    V period = gatherLanes(lanes, &Voice::period);
+    LaneArray fzLanes;
+    for (int k = 0; k < kW; ++k) fzLanes.at[k] = (live >> k & 1u) != 0 ? fz[k] : 0.0;
+    const V cutoff = loadLanes(fzLanes);
 
     const Mask attackEnds = LaneOps::greater(l.h.ampEnv + l.ampTarget, splat(3.0));
     l.ampRate = LaneOps::select(attackEnds, splat(b.ampDecayRate), l.ampRate);
@@ -231,12 +239,14 @@ PELQA_INLINE void laneControl(LaneVoices& l, Voice* const* lanes, Mask live, con
     envTarget = LaneOps::select(envAttackEnds, splat(b.filterSustainLevel), envTarget);
 
     // exp is the library's, lane by lane, as in the voice step.
-    LaneArray e = storeLanes(splat(b.envDepth) * env + cutoff);
+    const V exponent = splat(b.envDepth) * env + cutoff;
+    const LaneArray e = storeLanes(exponent);
+    V exps = exponent;
     for (Mask k = live; k != 0; k &= k - 1) {
         const int lane = __builtin_ctz(k);
-        e.at[lane] = std::exp(e.at[lane]);
+        exps = LaneOps::select(1u << lane, splat(std::exp(e.at[lane])), exps);
     }
-    V coef = loadLanes(e) * key * splat(b.cutoffBend);
+    V coef = exps * key * splat(b.cutoffBend);
     coef = LaneOps::select(LaneOps::greater(splat(0.005), coef), splat(0.005), coef);
     period += splat(b.glide) * (target - period);
     period = LaneOps::select(LaneOps::greater(period, target),
