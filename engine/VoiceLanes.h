@@ -62,20 +62,14 @@ struct OscLanes {
 
 template <int N>
 PELQA_INLINE OscLanes loadOsc(Voice* const* lanes) {
-    using O = Osc<N>;
-    LaneArray f[7];
-    for (int k = 0; k < kW; ++k) {
-        Voice& v = *lanes[k];
-        f[0].at[k] = O::arg(v);
-        f[1].at[k] = O::argStep(v);
-        f[2].at[k] = O::argMax(v);
-        f[3].at[k] = O::sinA(v);
-        f[4].at[k] = O::sinB(v);
-        f[5].at[k] = O::sinCoef(v);
-        f[6].at[k] = O::dc(v);
-    }
-    return {loadLanes(f[0]), loadLanes(f[1]), loadLanes(f[2]), loadLanes(f[3]),
-            loadLanes(f[4]), loadLanes(f[5]), loadLanes(f[6])};
+    constexpr bool one = N == 1;
+    return {gatherLanes(lanes, one ? &Voice::osc1Arg : &Voice::osc2Arg),
+            gatherLanes(lanes, one ? &Voice::osc1ArgStep : &Voice::osc2ArgStep),
+            gatherLanes(lanes, one ? &Voice::osc1ArgMax : &Voice::osc2ArgMax),
+            gatherLanes(lanes, one ? &Voice::osc1SinA : &Voice::osc2SinA),
+            gatherLanes(lanes, one ? &Voice::osc1SinB : &Voice::osc2SinB),
+            gatherLanes(lanes, one ? &Voice::osc1SinCoef : &Voice::osc2SinCoef),
+            gatherLanes(lanes, one ? &Voice::osc1Dc : &Voice::osc2Dc)};
 }
 
 // What a sample changes of the oscillator in the lanes of `lanes`.
@@ -144,25 +138,15 @@ struct LaneVoices {
 };
 
 PELQA_INLINE LaneVoices loadVoices(Voice* const* lanes) {
-    LaneArray f[8];
-    for (int k = 0; k < kW; ++k) {
-        const Voice& v = *lanes[k];
-        f[0].at[k] = v.integrator;
-        f[1].at[k] = v.ampEnv;
-        f[2].at[k] = v.filterLow;
-        f[3].at[k] = v.filterBand;
-        f[4].at[k] = v.filterPrevIn;
-        f[5].at[k] = v.filterCoef;
-        f[6].at[k] = v.ampRate;
-        f[7].at[k] = v.ampTarget;
-    }
     LaneVoices l;
     l.o1 = loadOsc<1>(lanes);
     l.o2 = loadOsc<2>(lanes);
-    l.h = {loadLanes(f[0]), loadLanes(f[1]), loadLanes(f[2]), loadLanes(f[3]), loadLanes(f[4])};
-    l.coef = loadLanes(f[5]);
-    l.ampRate = loadLanes(f[6]);
-    l.ampTarget = loadLanes(f[7]);
+    l.h = {gatherLanes(lanes, &Voice::integrator), gatherLanes(lanes, &Voice::ampEnv),
+           gatherLanes(lanes, &Voice::filterLow), gatherLanes(lanes, &Voice::filterBand),
+           gatherLanes(lanes, &Voice::filterPrevIn)};
+    l.coef = gatherLanes(lanes, &Voice::filterCoef);
+    l.ampRate = gatherLanes(lanes, &Voice::ampRate);
+    l.ampTarget = gatherLanes(lanes, &Voice::ampTarget);
     return l;
 }
 
