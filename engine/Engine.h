@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "engine/EngineConstants.h"
+#include "engine/LaneBank.h"
 #include "engine/Voice.h"
 #include "program/Program.h"
 
@@ -34,13 +35,15 @@ constexpr int32_t kNoteEventSlots = 3;
 constexpr int kNoProgramChange = -1000;  // midiEvent's answer when no program is selected
 
 // The render loop's working arrays for the samples between two ticks (at
-// most 33): the noise of each sample and the sum of the voices so far.
+// most 33): the noise of each sample and the sum of the voices so far, and
+// the voices' state while they run in lanes.
 // They belong to the engine rather than to the stack, so that blocks of
 // either sample format work on the same addresses and run alike.
 struct RenderScratch {
     static constexpr int32_t kSamples = 64;
     double noise[kSamples];
     double sum[kSamples];
+    LaneBank lanes;  // the voices' state while they run in lanes
 };
 
 class Engine {

@@ -4,24 +4,25 @@
 
 #include <cstdint>
 
+#include "engine/LaneBank.h"
 #include "engine/VoicePath.h"
 
-// Samples [0, n) of `count` voices (at most the build's width), added to
-// sum[i] in list order. Sample 0 is a tick sample when `tickFz` is given:
-// the smoothed cutoff each voice meets there, in list order; the others lie
-// before the next tick.
-using LaneStretch = void (*)(Voice* const* voices, int32_t count, const BlockValues& b,
-                             const Modulation& m, const double* noise, double* sum, int32_t n,
-                             const double* tickFz);
+// Samples [0, n) of `count` voices (at most the build's width) whose state
+// is in the bank's columns from `first` on, added to sum[i] in list order.
+// Sample 0 is a tick sample when `tickFz` is given: the smoothed cutoff each
+// voice meets there, in list order; the others lie before the next tick.
+using LaneStretch = void (*)(Voice* const* voices, LaneBank& bank, int32_t first, int32_t count,
+                             const BlockValues& b, const Modulation& m, const double* noise,
+                             double* sum, int32_t n, const double* tickFz);
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define PELQA_X86_LANES 1
 // Eight lanes, for processors with AVX-512 (F and VL).
-void laneStretchAvx512(Voice* const* voices, int32_t count, const BlockValues& b,
-                       const Modulation& m, const double* noise, double* sum, int32_t n,
-                       const double* tickFz);
+void laneStretchAvx512(Voice* const* voices, LaneBank& bank, int32_t first, int32_t count,
+                       const BlockValues& b, const Modulation& m, const double* noise,
+                       double* sum, int32_t n, const double* tickFz);
 // Four lanes, for processors with AVX (256-bit double arithmetic needs no more).
-void laneStretchAvx(Voice* const* voices, int32_t count, const BlockValues& b,
-                    const Modulation& m, const double* noise, double* sum, int32_t n,
-                       const double* tickFz);
+void laneStretchAvx(Voice* const* voices, LaneBank& bank, int32_t first, int32_t count,
+                       const BlockValues& b, const Modulation& m, const double* noise,
+                       double* sum, int32_t n, const double* tickFz);
 #endif

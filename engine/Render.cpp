@@ -97,11 +97,13 @@ PELQA_INLINE bool usesLanes(const VoiceRuns& runs, int32_t count) {
 // Samples [0, n) of the listed voices in lanes, a register's worth at a
 // time, added to sum[i]; sample 0 is a tick sample when `tickFz` is given.
 PELQA_INLINE void renderLanes(const VoiceRuns& runs, Voice* const* list, int32_t count,
-                              const BlockValues& b, const Modulation& m, const double* noise,
-                              double* sum, int32_t n, const double* tickFz) {
+                              LaneBank& bank, const BlockValues& b, const Modulation& m,
+                              const double* noise, double* sum, int32_t n,
+                              const double* tickFz) {
     for (int32_t k = 0; k < count; k += runs.laneWidth) {
         const int32_t voices = count - k < runs.laneWidth ? count - k : runs.laneWidth;
-        runs.lanes(list + k, voices, b, m, noise, sum, n, tickFz != nullptr ? tickFz + k : nullptr);
+        runs.lanes(list + k, bank, k, voices, b, m, noise, sum, n,
+                   tickFz != nullptr ? tickFz + k : nullptr);
     }
 }
 
@@ -116,7 +118,8 @@ void renderTickInLanes(const VoiceRuns& runs, Voice* const* list, int32_t count,
                        int32_t from, int32_t to) {
     double tickFz[kMaxVoices];
     for (int32_t k = 0; k < count; ++k) {
-        if (list[k]->ampEnv > kSoundingLevel) fz += 0.005 * (m.cutoffTarget - fz);
+        if (scratch.lanes.at[LaneBank::kAmpEnv][k] > kSoundingLevel)
+            fz += 0.005 * (m.cutoffTarget - fz);
         tickFz[k] = fz;
     }
     const int32_t n = to - from;
@@ -126,7 +129,7 @@ void renderTickInLanes(const VoiceRuns& runs, Voice* const* list, int32_t count,
         noise[i] = nextNoise(noiseState, b.noiseAmp);
         sum[i] = 0;
     }
-    renderLanes(runs, list, count, b, m, noise, sum, n, tickFz);
+    renderLanes(runs, list, count, scratch.lanes, b, m, noise, sum, n, tickFz);
     for (int32_t i = 0; i < n; ++i)
         left[from + i] = right[from + i] = deliverable<Sample>(sum[i] * gain);
 }
@@ -162,7 +165,7 @@ void renderStretch(Voice* const* list, int32_t count, const BlockValues& b, cons
             sum[i] = 0;
         }
         if (usesLanes(runs, count)) {
-            renderLanes(runs, list, count, b, m, noise, sum, n, nullptr);
+            renderLanes(runs, list, count, scratch.lanes, b, m, noise, sum, n, nullptr);
         } else {
             renderGroups(runs, list, count, b, m, noise, sum, n);
         }
@@ -201,11 +204,14 @@ public:
         }
 
         const VoiceRuns& runs = voiceRuns();
+        // Voices in lanes keep their state in the bank until the burst ends.
+        const bool lanes = usesLanes(runs, count);
+        if (lanes) e.scratch.lanes.load(list, count);
         int32_t pos = from;
         while (pos < to) {
             if (tickCounter <= 0) {
                 tick();
-                if (usesLanes(runs, count)) {
+                if (lanes) {
                     // The tick sample and the stretch after it in one run.
                     int32_t run = to - pos;
                     if (run > tickCounter + 1) run = tickCounter + 1;
@@ -226,6 +232,7 @@ public:
                           pos + run);
             pos += run;
         }
+        if (lanes) e.scratch.lanes.store(list, count);
     }
 
     // Voices that took part in the block, one bit each.

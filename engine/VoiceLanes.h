@@ -60,34 +60,6 @@ struct OscLanes {
     V arg, argStep, argMax, sinA, sinB, sinCoef, dc;
 };
 
-template <int N>
-PELQA_INLINE OscLanes loadOsc(Voice* const* lanes) {
-    constexpr bool one = N == 1;
-    return {gatherLanes(lanes, one ? &Voice::osc1Arg : &Voice::osc2Arg),
-            gatherLanes(lanes, one ? &Voice::osc1ArgStep : &Voice::osc2ArgStep),
-            gatherLanes(lanes, one ? &Voice::osc1ArgMax : &Voice::osc2ArgMax),
-            gatherLanes(lanes, one ? &Voice::osc1SinA : &Voice::osc2SinA),
-            gatherLanes(lanes, one ? &Voice::osc1SinB : &Voice::osc2SinB),
-            gatherLanes(lanes, one ? &Voice::osc1SinCoef : &Voice::osc2SinCoef),
-            gatherLanes(lanes, one ? &Voice::osc1Dc : &Voice::osc2Dc)};
-}
-
-// What a sample changes of the oscillator in the lanes of `lanes`.
-template <int N>
-PELQA_INLINE void storeOsc(Voice* const* voices, Mask lanes, const OscLanes& o) {
-    using O = Osc<N>;
-    const LaneArray arg = storeLanes(o.arg), step = storeLanes(o.argStep);
-    const LaneArray sinA = storeLanes(o.sinA), sinB = storeLanes(o.sinB);
-    for (; lanes != 0; lanes &= lanes - 1) {
-        const int k = __builtin_ctz(lanes);
-        Voice& v = *voices[k];
-        O::arg(v) = arg.at[k];
-        O::argStep(v) = step.at[k];
-        O::sinA(v) = sinA.at[k];
-        O::sinB(v) = sinB.at[k];
-    }
-}
-
 // pulseStep in every lane: fold at the turning point, the sine recursion,
 // the divide. Lanes that start a cycle compute nonsense here, replaced by
 // startCycles below.
@@ -137,35 +109,74 @@ struct LaneVoices {
     V coef, ampRate, ampTarget;
 };
 
-PELQA_INLINE LaneVoices loadVoices(Voice* const* lanes) {
+// One register of lanes in the bank, starting at column `first`: each value
+// as a row of the bank, and back, the latter only in the lanes of `lanes`
+// (the others keep what the bank holds).
+struct BankRows {
+    LaneBank& bank;
+    int32_t first;
+
+    PELQA_INLINE V get(LaneBank::Field f) const {
+        V v;
+        std::memcpy(&v, &bank.at[f][first], sizeof v);
+        return v;
+    }
+    PELQA_INLINE void put(LaneBank::Field f, Mask lanes, V v) const {
+        const V kept = get(f);
+        const V merged = LaneOps::select(lanes, v, kept);
+        std::memcpy(&bank.at[f][first], &merged, sizeof merged);
+    }
+};
+
+template <int N>
+PELQA_INLINE OscLanes loadOsc(const BankRows& rows) {
+    using B = LaneBank;
+    constexpr int d = N == 1 ? 0 : B::kArg2 - B::kArg1;
+    return {rows.get(B::Field(B::kArg1 + d)),  rows.get(B::Field(B::kArgStep1 + d)),
+            rows.get(B::Field(B::kArgMax1 + d)), rows.get(B::Field(B::kSinA1 + d)),
+            rows.get(B::Field(B::kSinB1 + d)), rows.get(B::Field(B::kSinCoef1 + d)),
+            rows.get(B::Field(B::kDc1 + d))};
+}
+
+template <int N>
+PELQA_INLINE void storeOsc(const BankRows& rows, Mask lanes, const OscLanes& o) {
+    using B = LaneBank;
+    constexpr int d = N == 1 ? 0 : B::kArg2 - B::kArg1;
+    rows.put(B::Field(B::kArg1 + d), lanes, o.arg);
+    rows.put(B::Field(B::kArgStep1 + d), lanes, o.argStep);
+    rows.put(B::Field(B::kArgMax1 + d), lanes, o.argMax);
+    rows.put(B::Field(B::kSinA1 + d), lanes, o.sinA);
+    rows.put(B::Field(B::kSinB1 + d), lanes, o.sinB);
+    rows.put(B::Field(B::kSinCoef1 + d), lanes, o.sinCoef);
+    rows.put(B::Field(B::kDc1 + d), lanes, o.dc);
+}
+
+PELQA_INLINE LaneVoices loadVoices(const BankRows& rows) {
+    using B = LaneBank;
     LaneVoices l;
-    l.o1 = loadOsc<1>(lanes);
-    l.o2 = loadOsc<2>(lanes);
-    l.h = {gatherLanes(lanes, &Voice::integrator), gatherLanes(lanes, &Voice::ampEnv),
-           gatherLanes(lanes, &Voice::filterLow), gatherLanes(lanes, &Voice::filterBand),
-           gatherLanes(lanes, &Voice::filterPrevIn)};
-    l.coef = gatherLanes(lanes, &Voice::filterCoef);
-    l.ampRate = gatherLanes(lanes, &Voice::ampRate);
-    l.ampTarget = gatherLanes(lanes, &Voice::ampTarget);
+    l.o1 = loadOsc<1>(rows);
+    l.o2 = loadOsc<2>(rows);
+    l.h = {rows.get(B::kIntegrator), rows.get(B::kAmpEnv), rows.get(B::kFilterLow),
+           rows.get(B::kFilterBand), rows.get(B::kFilterPrevIn)};
+    l.coef = rows.get(B::kFilterCoef);
+    l.ampRate = rows.get(B::kAmpRate);
+    l.ampTarget = rows.get(B::kAmpTarget);
     return l;
 }
 
-// Writes the lanes in `lanes` back to their voices.
-PELQA_INLINE void storeVoices(Voice* const* voices, Mask lanes, const LaneVoices& l) {
-    storeOsc<1>(voices, lanes, l.o1);
-    storeOsc<2>(voices, lanes, l.o2);
-    const LaneArray f[5] = {storeLanes(l.h.integrator), storeLanes(l.h.ampEnv),
-                            storeLanes(l.h.filterLow), storeLanes(l.h.filterBand),
-                            storeLanes(l.h.filterPrevIn)};
-    for (; lanes != 0; lanes &= lanes - 1) {
-        const int k = __builtin_ctz(lanes);
-        Voice& v = *voices[k];
-        v.integrator = f[0].at[k];
-        v.ampEnv = f[1].at[k];
-        v.filterLow = f[2].at[k];
-        v.filterBand = f[3].at[k];
-        v.filterPrevIn = f[4].at[k];
-    }
+// Writes the lanes in `lanes` back to the bank.
+PELQA_INLINE void storeVoices(const BankRows& rows, Mask lanes, const LaneVoices& l) {
+    using B = LaneBank;
+    storeOsc<1>(rows, lanes, l.o1);
+    storeOsc<2>(rows, lanes, l.o2);
+    rows.put(B::kIntegrator, lanes, l.h.integrator);
+    rows.put(B::kAmpEnv, lanes, l.h.ampEnv);
+    rows.put(B::kFilterLow, lanes, l.h.filterLow);
+    rows.put(B::kFilterBand, lanes, l.h.filterBand);
+    rows.put(B::kFilterPrevIn, lanes, l.h.filterPrevIn);
+    rows.put(B::kFilterCoef, lanes, l.coef);
+    rows.put(B::kAmpRate, lanes, l.ampRate);
+    rows.put(B::kAmpTarget, lanes, l.ampTarget);
 }
 
 // The voices of one register of lanes; lanes past the last voice hold an
@@ -201,7 +212,8 @@ PELQA_INLINE V laneOutput(LaneVoices& l, Mask live, V q, V x) {
 // envelope stages, filter envelope, the filter coefficient from the
 // smoothed cutoff each voice met (`fz`, one a lane, worked out in list
 // order before the run) and glide. The values that change only here live
-// in the voices; the sounding lanes' are written back at once.
+// in the voices (the sounding lanes' are written back at once), the rest
+// in the lanes.
 PELQA_INLINE void laneControl(LaneVoices& l, Voice* const* lanes, Mask live, const BlockValues& b,
                               const double* fz) {
     V env = gatherLanes(lanes, &Voice::filterEnv);
@@ -238,9 +250,8 @@ PELQA_INLINE void laneControl(LaneVoices& l, Voice* const* lanes, Mask live, con
     coef = LaneOps::select(LaneOps::greater(coef, splat(b.coefLimit)), splat(b.coefLimit), coef);
     l.coef = coef;
 
-    const LaneArray out[7] = {storeLanes(env),    storeLanes(envRate),    storeLanes(envTarget),
-                              storeLanes(period), storeLanes(coef),       storeLanes(l.ampRate),
-                              storeLanes(l.ampTarget)};
+    const LaneArray out[4] = {storeLanes(env), storeLanes(envRate), storeLanes(envTarget),
+                              storeLanes(period)};
     for (Mask k = live; k != 0; k &= k - 1) {
         const int lane = __builtin_ctz(k);
         Voice& v = *lanes[lane];
@@ -248,9 +259,6 @@ PELQA_INLINE void laneControl(LaneVoices& l, Voice* const* lanes, Mask live, con
         v.filterEnvRate = out[1].at[lane];
         v.filterEnvTarget = out[2].at[lane];
         v.period = out[3].at[lane];
-        v.filterCoef = out[4].at[lane];
-        v.ampRate = out[5].at[lane];
-        v.ampTarget = out[6].at[lane];
     }
 }
 
@@ -293,9 +301,9 @@ PELQA_INLINE void addInListOrder(const double (*out)[Width], int32_t count, int3
 // cutoff each voice meets there); the others lie before the next tick.
 // Every sample is rendered here, cycle starts included.
 template <int G>
-PELQA_INLINE void laneStretch(Voice* const* voices, int32_t count, const BlockValues& b,
-                              const Modulation& m, const double* noise, double* sum, int32_t n,
-                              const double* tickFz) {
+PELQA_INLINE void laneStretch(Voice* const* voices, LaneBank& bank, int32_t first, int32_t count,
+                              const BlockValues& b, const Modulation& m, const double* noise,
+                              double* sum, int32_t n, const double* tickFz) {
     Voice idle;
     const V q = splat(b.q), sounding = splat(kSoundingLevel);
     Voice* lanes[G][kW];
@@ -304,8 +312,11 @@ PELQA_INLINE void laneStretch(Voice* const* voices, int32_t count, const BlockVa
     PELQA_UNROLL_GROUPS for (int j = 0; j < G; ++j) {
         const int32_t from = j * kW;
         laneVoices(lanes[j], voices + from, count - from, &idle);
-        l[j] = loadVoices(lanes[j]);
-        live[j] = LaneOps::greater(l[j].h.ampEnv, sounding);
+        l[j] = loadVoices(BankRows{bank, first + from});
+        const Mask listed = count - from >= kW ? (1u << kW) - 1
+                            : count > from    ? (1u << (count - from)) - 1
+                                              : 0u;
+        live[j] = LaneOps::greater(l[j].h.ampEnv, sounding) & listed;
     }
     double out[RenderScratch::kSamples][G * kW];
     int32_t i = 0;
@@ -326,7 +337,7 @@ PELQA_INLINE void laneStretch(Voice* const* voices, int32_t count, const BlockVa
         PELQA_UNROLL_GROUPS for (int j = 0; j < G; ++j) {
             const Mask still = LaneOps::greater(l[j].h.ampEnv, sounding) & live[j];
             if (__builtin_expect(still != live[j], 0)) {
-                storeVoices(lanes[j], live[j] & ~still, l[j]);
+                storeVoices(BankRows{bank, first + j * kW}, live[j] & ~still, l[j]);
                 live[j] = still;
             }
             anyLive |= still;
@@ -339,7 +350,8 @@ PELQA_INLINE void laneStretch(Voice* const* voices, int32_t count, const BlockVa
             std::memcpy(&out[i][j * kW], &o, sizeof o);
         }
     }
-    PELQA_UNROLL_GROUPS for (int j = 0; j < G; ++j) storeVoices(lanes[j], live[j], l[j]);
+    PELQA_UNROLL_GROUPS for (int j = 0; j < G; ++j)
+        storeVoices(BankRows{bank, first + j * kW}, live[j], l[j]);
     addInListOrder(out, count, i, sum);
 }
 
