@@ -15,13 +15,16 @@ constexpr double Voice::*kVoiceField[LaneBank::kFields] = {
 
 void LaneBank::load(Voice* const* list, int32_t count) {
     for (int32_t f = 0; f < kFields; ++f) {
-        for (int32_t k = 0; k < count; ++k) at[f][k] = list[k]->*kVoiceField[f];
+        double* values = row(Field(f));
+        for (int32_t k = 0; k < count; ++k) values[k] = list[k]->*kVoiceField[f];
         // Columns past the list hold silence: their lanes never sound.
-        for (int32_t k = count; k < kColumns; ++k) at[f][k] = 0.0;
+        for (int32_t k = count; k < kColumns; ++k) values[k] = 0.0;
     }
 }
 
 void LaneBank::store(Voice* const* list, int32_t count) const {
-    for (int32_t f = 0; f < kFields; ++f)
-        for (int32_t k = 0; k < count; ++k) list[k]->*kVoiceField[f] = at[f][k];
+    for (int32_t f = 0; f < kFields; ++f) {
+        const double* values = row(Field(f));
+        for (int32_t k = 0; k < count; ++k) list[k]->*kVoiceField[f] = values[k];
+    }
 }

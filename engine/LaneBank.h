@@ -21,11 +21,26 @@ struct LaneBank {
         kFields
     };
     // Room for every voice plus one more register of the widest lanes, so
-    // that the last register of a list reads inside the bank.
+    // that the last register of a list reads inside the bank; a row is a
+    // whole number of 64-byte cache lines.
     static constexpr int32_t kColumns = kMaxVoices + 8;
-    alignas(64) double at[kFields][kColumns];
+
+    // Value `f` of all listed voices. Rows start on a cache line, so that
+    // no register's worth of a row straddles two; the bank finds its first
+    // line itself rather than ask for an over-aligned type, which would
+    // take the engine out of plain new and malloc.
+    double* row(Field f) { return firstLine() + f * kColumns; }
+    const double* row(Field f) const { return const_cast<LaneBank*>(this)->row(f); }
 
     // Takes the values of `count` voices of a list, or gives them back.
     void load(Voice* const* list, int32_t count);
     void store(Voice* const* list, int32_t count) const;
+
+private:
+    static constexpr int32_t kLine = 64 / sizeof(double);
+    double* firstLine() {
+        const uintptr_t at = reinterpret_cast<uintptr_t>(storage);
+        return storage + ((kLine - (at / sizeof(double)) % kLine) % kLine);
+    }
+    double storage[kFields * kColumns + kLine - 1];
 };

@@ -117,8 +117,9 @@ void renderTickInLanes(const VoiceRuns& runs, Voice* const* list, int32_t count,
                        int32_t& noiseState, RenderScratch& scratch, Sample* left, Sample* right,
                        int32_t from, int32_t to) {
     double tickFz[kMaxVoices];
+    const double* levels = scratch.lanes.row(LaneBank::kAmpEnv);
     for (int32_t k = 0; k < count; ++k) {
-        if (scratch.lanes.at[LaneBank::kAmpEnv][k] > kSoundingLevel)
+        if (levels[k] > kSoundingLevel)
             fz += 0.005 * (m.cutoffTarget - fz);
         tickFz[k] = fz;
     }

@@ -2,6 +2,8 @@
 // every lane does exactly the double operations of the voice path
 // (VoicePath.h), in the same order, so each voice gets the bits it gets on
 // its own; the voices' outputs are then added to the sum in list order.
+// Between events the lanes' state lives in a LaneBank, not in the voices;
+// the voices hold what only a cycle start or a tick reads and writes.
 //
 // Include this only from a file that has chosen its instruction set with
 // `#pragma GCC target` and defined `LaneOps` before it (LanesAvx512.cpp,
@@ -28,9 +30,9 @@ using Mask = uint32_t;
 
 PELQA_INLINE V splat(double x) { return V{} + x; }
 
-// W doubles through memory: the way between one voice's fields and a lane.
+// W doubles in memory, to take single lanes out of a register.
 struct LaneArray {
-    alignas(64) double at[kW];
+    double at[kW];
 };
 PELQA_INLINE V loadLanes(const LaneArray& a) {
     V v;
@@ -118,13 +120,13 @@ struct BankRows {
 
     PELQA_INLINE V get(LaneBank::Field f) const {
         V v;
-        std::memcpy(&v, &bank.at[f][first], sizeof v);
+        std::memcpy(&v, bank.row(f) + first, sizeof v);
         return v;
     }
     PELQA_INLINE void put(LaneBank::Field f, Mask lanes, V v) const {
         const V kept = get(f);
         const V merged = LaneOps::select(lanes, v, kept);
-        std::memcpy(&bank.at[f][first], &merged, sizeof merged);
+        std::memcpy(bank.row(f) + first, &merged, sizeof merged);
     }
 };
 
