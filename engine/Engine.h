@@ -41,9 +41,13 @@ constexpr int kNoProgramChange = -1000;  // midiEvent's answer when no program i
 // either sample format work on the same addresses and run alike.
 struct RenderScratch {
     static constexpr int32_t kSamples = 64;
-    double noise[kSamples];
-    double sum[kSamples];
+    // Both start on a cache line: the lanes read the sums a register at a time.
+    double* noise() { return firstCacheLine(storage); }
+    double* sum() { return firstCacheLine(storage) + kSamples; }
     LaneBank lanes;  // the voices' state while they run in lanes
+
+private:
+    double storage[2 * kSamples + kDoublesPerLine - 1];
 };
 
 class Engine {

@@ -12,6 +12,15 @@
 #include "engine/Voice.h"
 #include "program/Program.h"
 
+// The first 64-byte cache line inside an array of doubles, found at run
+// time: registers read from it never straddle two lines, and no type needs
+// an alignment beyond what plain new and malloc give.
+constexpr int32_t kDoublesPerLine = 64 / sizeof(double);
+inline double* firstCacheLine(double* storage) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(storage) / sizeof(double);
+    return storage + (kDoublesPerLine - at % kDoublesPerLine) % kDoublesPerLine;
+}
+
 struct LaneBank {
     enum Field : int32_t {
         kArg1, kArgStep1, kArgMax1, kSinA1, kSinB1, kSinCoef1, kDc1,
@@ -25,11 +34,8 @@ struct LaneBank {
     // whole number of 64-byte cache lines.
     static constexpr int32_t kColumns = kMaxVoices + 8;
 
-    // Value `f` of all listed voices. Rows start on a cache line, so that
-    // no register's worth of a row straddles two; the bank finds its first
-    // line itself rather than ask for an over-aligned type, which would
-    // take the engine out of plain new and malloc.
-    double* row(Field f) { return firstLine() + f * kColumns; }
+    // Value `f` of all listed voices; rows start on a cache line.
+    double* row(Field f) { return firstCacheLine(storage) + f * kColumns; }
     const double* row(Field f) const { return const_cast<LaneBank*>(this)->row(f); }
 
     // Takes the values of `count` voices of a list, or gives them back.
@@ -37,10 +43,5 @@ struct LaneBank {
     void store(Voice* const* list, int32_t count) const;
 
 private:
-    static constexpr int32_t kLine = 64 / sizeof(double);
-    double* firstLine() {
-        const uintptr_t at = reinterpret_cast<uintptr_t>(storage);
-        return storage + ((kLine - (at / sizeof(double)) % kLine) % kLine);
-    }
-    double storage[kFields * kColumns + kLine - 1];
+    double storage[kFields * kColumns + kDoublesPerLine - 1];
 };

@@ -124,8 +124,8 @@ void renderTickInLanes(const VoiceRuns& runs, Voice* const* list, int32_t count,
         tickFz[k] = fz;
     }
     const int32_t n = to - from;
-    double* const noise = scratch.noise;
-    double* const sum = scratch.sum;
+    double* const noise = scratch.noise();
+    double* const sum = scratch.sum();
     for (int32_t i = 0; i < n; ++i) {
         noise[i] = nextNoise(noiseState, b.noiseAmp);
         sum[i] = 0;
@@ -157,8 +157,8 @@ void renderStretch(Voice* const* list, int32_t count, const BlockValues& b, cons
         noiseRef = noiseState;
         return;
     }
-    double* const noise = scratch.noise;
-    double* const sum = scratch.sum;
+    double* const noise = scratch.noise();
+    double* const sum = scratch.sum();
     for (int32_t start = from; start < to; start += kStretch) {
         const int32_t n = to - start < kStretch ? to - start : kStretch;
         for (int32_t i = 0; i < n; ++i) {

@@ -115,18 +115,18 @@ struct LaneVoices {
 // as a row of the bank, and back, the latter only in the lanes of `lanes`
 // (the others keep what the bank holds).
 struct BankRows {
-    LaneBank& bank;
-    int32_t first;
+    double* first;  // value 0 of the register's first lane
+
+    BankRows(LaneBank& bank, int32_t column) : first(bank.row(LaneBank::Field(0)) + column) {}
 
     PELQA_INLINE V get(LaneBank::Field f) const {
         V v;
-        std::memcpy(&v, bank.row(f) + first, sizeof v);
+        std::memcpy(&v, first + f * LaneBank::kColumns, sizeof v);
         return v;
     }
     PELQA_INLINE void put(LaneBank::Field f, Mask lanes, V v) const {
-        const V kept = get(f);
-        const V merged = LaneOps::select(lanes, v, kept);
-        std::memcpy(bank.row(f) + first, &merged, sizeof merged);
+        const V merged = LaneOps::select(lanes, v, get(f));
+        std::memcpy(first + f * LaneBank::kColumns, &merged, sizeof merged);
     }
 };
 
@@ -314,7 +314,7 @@ PELQA_INLINE void laneStretch(Voice* const* voices, LaneBank& bank, int32_t firs
     PELQA_UNROLL_GROUPS for (int j = 0; j < G; ++j) {
         const int32_t from = j * kW;
         laneVoices(lanes[j], voices + from, count - from, &idle);
-        l[j] = loadVoices(BankRows{bank, first + from});
+        l[j] = loadVoices(BankRows(bank, first + from));
         const Mask listed = count - from >= kW ? (1u << kW) - 1
                             : count > from    ? (1u << (count - from)) - 1
                                               : 0u;
@@ -339,7 +339,7 @@ PELQA_INLINE void laneStretch(Voice* const* voices, LaneBank& bank, int32_t firs
         PELQA_UNROLL_GROUPS for (int j = 0; j < G; ++j) {
             const Mask still = LaneOps::greater(l[j].h.ampEnv, sounding) & live[j];
             if (__builtin_expect(still != live[j], 0)) {
-                storeVoices(BankRows{bank, first + j * kW}, live[j] & ~still, l[j]);
+                storeVoices(BankRows(bank, first + j * kW), live[j] & ~still, l[j]);
                 live[j] = still;
             }
             anyLive |= still;
@@ -353,7 +353,7 @@ PELQA_INLINE void laneStretch(Voice* const* voices, LaneBank& bank, int32_t firs
         }
     }
     PELQA_UNROLL_GROUPS for (int j = 0; j < G; ++j)
-        storeVoices(BankRows{bank, first + j * kW}, live[j], l[j]);
+        storeVoices(BankRows(bank, first + j * kW), live[j], l[j]);
     addInListOrder(out, count, i, sum);
 }
 
