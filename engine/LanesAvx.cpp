@@ -51,18 +51,8 @@ struct LaneOps {
 
 }  // namespace
 
+#define PELQA_LANE_STRETCH laneStretchAvx
 #include "engine/VoiceLanes.h"
-
-__attribute__((noinline)) void laneStretchAvx(Voice* const* voices, LaneBank& bank, int32_t first,
-                                 int32_t count, const BlockValues& b, const Modulation& m,
-                                 const double* noise, double* sum, int32_t n,
-                                 const double* tickFz) {
-    // One register for a few voices, two side by side for more.
-    if (count <= LaneOps::W)
-        laneStretch<1>(voices, bank, first, count, b, m, noise, sum, n, tickFz);
-    else
-        laneStretch<2>(voices, bank, first, count, b, m, noise, sum, n, tickFz);
-}
 
 #pragma GCC pop_options
 #endif

@@ -6,7 +6,8 @@
 // the voices hold what only a cycle start or a tick reads and writes.
 //
 // Include this only from a file that has chosen its instruction set with
-// `#pragma GCC target` and defined `LaneOps` before it (LanesAvx512.cpp,
+// `#pragma GCC target` and defined `LaneOps` and PELQA_LANE_STRETCH (the
+// name of its entry in LaneBuilds.h) before it (LanesAvx512.cpp,
 // LanesAvx.cpp): each such file gets its own copy, compiled for its
 // processors, in an unnamed namespace so the copies never meet.
 //
@@ -358,3 +359,16 @@ PELQA_INLINE void laneStretch(Voice* const* voices, LaneBank& bank, int32_t firs
 }
 
 }  // namespace
+
+// The build's entry, under the name its file chose.
+__attribute__((noinline)) void PELQA_LANE_STRETCH(Voice* const* voices, LaneBank& bank,
+                                                  int32_t first, int32_t count,
+                                                  const BlockValues& b, const Modulation& m,
+                                                  const double* noise, double* sum, int32_t n,
+                                                  const double* tickFz) {
+    // One register for a few voices, two side by side for more.
+    if (count <= kW)
+        laneStretch<1>(voices, bank, first, count, b, m, noise, sum, n, tickFz);
+    else
+        laneStretch<2>(voices, bank, first, count, b, m, noise, sum, n, tickFz);
+}
