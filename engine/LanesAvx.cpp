@@ -2,11 +2,6 @@
 // 256-bit double arithmetic, compares and blends used here are all AVX;
 // nothing needs AVX2. Everything included before the target pragma keeps
 // the code for any processor.
-// The voice path's templates are read before the target pragma and
-// instantiated for vectors after it; they are always inlined, so no vector
-// ever crosses a real call between code built for different processors.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 #include <immintrin.h>
 
 #include <cstdint>
@@ -16,8 +11,12 @@
 #include "engine/LaneBuilds.h"
 
 #if defined(PELQA_X86_LANES)
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx")
+#endif
 
 namespace {
 
@@ -54,5 +53,9 @@ struct LaneOps {
 #define PELQA_LANE_STRETCH laneStretchAvx
 #include "engine/VoiceLanes.h"
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif

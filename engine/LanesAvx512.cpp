@@ -1,13 +1,11 @@
 // Eight voices a register: the lanes built for processors with AVX-512.
 // Everything included before the target pragma keeps the code for any
 // processor; only what follows it is built for AVX-512.
-// The voice path's templates are read before the target pragma and
-// instantiated for vectors after it; they are always inlined, so no vector
-// ever crosses a real call between code built for different processors.
-#pragma GCC diagnostic ignored "-Wpsabi"
+#if !defined(__clang__)
 // The compiler's own shuffle intrinsics start from a deliberately undefined
 // register, which its flow analysis then reports as maybe uninitialised.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include <immintrin.h>
 
@@ -18,8 +16,12 @@
 #include "engine/LaneBuilds.h"
 
 #if defined(PELQA_X86_LANES)
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512vl"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512vl")
+#endif
 
 namespace {
 
@@ -61,5 +63,9 @@ struct LaneOps {
 #define PELQA_LANE_STRETCH laneStretchAvx512
 #include "engine/VoiceLanes.h"
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif

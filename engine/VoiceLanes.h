@@ -202,13 +202,17 @@ PELQA_INLINE V laneInput(LaneVoices& l, Voice* const* lanes, Mask live, const Bl
         if (starts1 != 0) startCycles<1>(lanes, starts1, b, m, l.o1, x1, r1);
         if (starts2 != 0) startCycles<2>(lanes, starts2, b, m, l.o2, x2, r2);
     }
-    return integrate(l.h, l.o1.dc, r1, l.o2.dc, r2, l.ampRate, l.ampTarget, noise);
+    V input;
+    integrateInto(input, l.h, l.o1.dc, r1, l.o2.dc, r2, l.ampRate, l.ampTarget, noise);
+    return input;
 }
 
 // The filter's output at the envelope's level, +0 in silent lanes: the sum
 // starts at +0, so it is never -0, and x + 0 == x for every value it holds.
 PELQA_INLINE V laneOutput(LaneVoices& l, Mask live, V q, V x) {
-    return LaneOps::select(live, filterSample(l.h, l.coef, q, x), V{});
+    V out;
+    filterSampleInto(out, l.h, l.coef, q, x);
+    return LaneOps::select(live, out, V{});
 }
 
 // The control-rate work of a tick sample in every lane (chainStep<true>):

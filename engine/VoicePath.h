@@ -172,26 +172,43 @@ PELQA_INLINE void storeChain(Voice& v, const VoiceChain& h) {
     v.filterPrevIn = h.filterPrevIn;
 }
 
-// Integrator and amplitude envelope of one sample; returns the filter's
-// input (the noise is added after the integrator, not stored in it).
+// Integrator and amplitude envelope of one sample; `input` gets the
+// filter's input (the noise is added after the integrator, not stored in
+// it). Vectors pass by reference only: code built for wider registers calls
+// these, and a vector passed by value would cross between instruction sets.
 template <typename T>
-PELQA_INLINE T integrate(ChainOf<T>& h, T dc1, T r1, T dc2, T r2, T ampRate, T ampTarget, T noise) {
+PELQA_INLINE void integrateInto(T& input, ChainOf<T>& h, const T& dc1, const T& r1, const T& dc2,
+                                const T& r2, const T& ampRate, const T& ampTarget,
+                                const T& noise) {
     h.integrator = 0.997 * h.integrator + dc1 + r1 - dc2 - r2;
     h.ampEnv += ampRate * (ampTarget - h.ampEnv);
-    return h.integrator + noise;
+    input = h.integrator + noise;
 }
 
 // The filter with coefficient c and damping q on input x, its band state
-// soft-limited; returns the voice's output at the envelope's level.
+// soft-limited; `out` gets the voice's output at the envelope's level.
 template <typename T>
-PELQA_INLINE T filterSample(ChainOf<T>& h, T c, T q, T x) {
+PELQA_INLINE void filterSampleInto(T& out, ChainOf<T>& h, const T& c, const T& q, const T& x) {
     const T low = h.filterLow + c * h.filterBand;
     T band = h.filterBand - c * (low + q * h.filterBand - x - h.filterPrevIn);
     band -= kSaturation * band * band * band;
     h.filterLow = low;
     h.filterBand = band;
     h.filterPrevIn = x;
-    return h.ampEnv * low;
+    out = h.ampEnv * low;
+}
+
+PELQA_INLINE double integrate(VoiceChain& h, double dc1, double r1, double dc2, double r2,
+                              double ampRate, double ampTarget, double noise) {
+    double input;
+    integrateInto(input, h, dc1, r1, dc2, r2, ampRate, ampTarget, noise);
+    return input;
+}
+
+PELQA_INLINE double filterSample(VoiceChain& h, double c, double q, double x) {
+    double out;
+    filterSampleInto(out, h, c, q, x);
+    return out;
 }
 
 // The two oscillators' samples of one voice.
