@@ -2,6 +2,7 @@
 // measured in the same run:
 //   BM_Chord/N/...      a sustained chord of N voices in 512-frame blocks
 //   BM_ChordRange/N/... the same in the low or the high two octaves
+//   BM_ChordEvents/N    the 32-voice chord struck again N times a block
 //   BM_BaselineOnePole  N independent one-pole filters summed per sample:
 //                       the cheapest loop of the same shape
 //   BM_BaselinePlainLoop/N  the same chord through the engine's own voice
@@ -127,6 +128,30 @@ void BM_ChordRange(benchmark::State& state) {
 BENCHMARK(BM_ChordRange)
     ->ArgNames({"voices", "notes", "build"})
     ->ArgsProduct({{1, 8, 32}, {kLow, kHigh}, {0, 1, 2, 3}});
+
+// The 32-voice chord with notes struck again inside every block, N events
+// a block at even spacing (the queue holds 42 at most): each event ends a
+// burst, so the voices' state moves between them and the lanes N times
+// more often.
+void BM_ChordEvents(benchmark::State& state) {
+    const int events = static_cast<int>(state.range(0));
+    constexpr int voices = 32;
+    ChordEngine chord(voices);
+    int next = 0;
+    for (auto _ : state) {
+        int slot = 0;
+        for (int k = 0; k < events; ++k) {
+            chord.engine.eventQueue[slot++] = (k + 1) * kBlock / (events + 1);
+            chord.engine.eventQueue[slot++] = chordNote(kSpread, next++ % voices);
+            chord.engine.eventQueue[slot++] = 100;
+        }
+        chord.engine.eventQueue[slot] = kEventEnd;
+        renderMeasured(chord, false);
+        benchmark::DoNotOptimize(chord.left.data());
+    }
+    perVoiceSample(state, voices);
+}
+BENCHMARK(BM_ChordEvents)->ArgName("events")->Arg(0)->Arg(4)->Arg(16)->Arg(32);
 
 void BM_ChordCount(benchmark::State& state) { BM_Chord(state); }
 BENCHMARK(BM_ChordCount)->ArgsProduct({{8}, {0}, {0, 1, 2, 3}})->Iterations(100);
