@@ -26,3 +26,15 @@ void laneStretchAvx(Voice* const* voices, LaneBank& bank, int32_t first, int32_t
                        const BlockValues& b, const Modulation& m, const double* noise,
                        double* sum, int32_t n, const double* tickFz);
 #endif
+
+// Opens and closes the region of a file built for the named instruction
+// set (GCC's target pragma; clang's attribute region does the same).
+#define PELQA_PRAGMA(text) _Pragma(#text)
+#if defined(__clang__)
+#define PELQA_TARGET_BEGIN(features) \
+    PELQA_PRAGMA(clang attribute push(__attribute__((target(features))), apply_to = function))
+#define PELQA_TARGET_END PELQA_PRAGMA(clang attribute pop)
+#else
+#define PELQA_TARGET_BEGIN(features) PELQA_PRAGMA(GCC push_options) PELQA_PRAGMA(GCC target(features))
+#define PELQA_TARGET_END PELQA_PRAGMA(GCC pop_options)
+#endif

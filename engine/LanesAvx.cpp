@@ -11,12 +11,7 @@
 #include "engine/LaneBuilds.h"
 
 #if defined(PELQA_X86_LANES)
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx")
-#endif
+PELQA_TARGET_BEGIN("avx")
 
 namespace {
 
@@ -53,9 +48,5 @@ struct LaneOps {
 #define PELQA_LANE_STRETCH laneStretchAvx
 #include "engine/VoiceLanes.h"
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+PELQA_TARGET_END
 #endif

@@ -16,12 +16,7 @@
 #include "engine/LaneBuilds.h"
 
 #if defined(PELQA_X86_LANES)
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx512f,avx512vl"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512vl")
-#endif
+PELQA_TARGET_BEGIN("avx512f,avx512vl")
 
 namespace {
 
@@ -63,9 +58,5 @@ struct LaneOps {
 #define PELQA_LANE_STRETCH laneStretchAvx512
 #include "engine/VoiceLanes.h"
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+PELQA_TARGET_END
 #endif
