@@ -2,8 +2,6 @@
 // 256-bit double arithmetic, compares and blends used here are all AVX;
 // nothing needs AVX2. Everything included before the target pragma keeps
 // the code for any processor.
-#include <immintrin.h>
-
 #include <cstdint>
 #include <cstring>
 
@@ -11,6 +9,8 @@
 #include "engine/LaneBuilds.h"
 
 #if defined(PELQA_X86_LANES)
+#include <immintrin.h>
+
 PELQA_TARGET_BEGIN("avx")
 
 namespace {

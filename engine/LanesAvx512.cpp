@@ -7,8 +7,6 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-#include <immintrin.h>
-
 #include <cstdint>
 #include <cstring>
 
@@ -16,6 +14,8 @@
 #include "engine/LaneBuilds.h"
 
 #if defined(PELQA_X86_LANES)
+#include <immintrin.h>
+
 PELQA_TARGET_BEGIN("avx512f,avx512vl")
 
 namespace {
