@@ -32,7 +32,26 @@ struct Recorder {
     size_t next = 0;
     int64_t position = 0;
     std::atomic<bool> armed{false}, done{false};
+    std::atomic<int> graphChanges{0};
 };
+
+int graphOrderChanged(void* arg) {
+    ++static_cast<Recorder*>(arg)->graphChanges;
+    return 0;
+}
+
+// The server re-sorts its clients after every connection, on its own
+// thread and in its own time; until it has, this client may run after the
+// player in some periods and before it in others, and the player then hears
+// an event a period late. The take begins once the order has held still for
+// a while (five seconds at the most).
+void waitForSettledGraph(const Recorder& r) {
+    for (int tries = 0; tries < 25; ++tries) {
+        const int seen = r.graphChanges.load();
+        usleep(200000);
+        if (r.graphChanges.load() == seen) return;
+    }
+}
 
 int process(jack_nframes_t n, void* arg) {
     Recorder& r = *static_cast<Recorder*>(arg);
@@ -113,6 +132,7 @@ int play(const char* songPath, const char* outPath, double seconds, const std::s
     r.in[0] = jack_port_register(client, "in_left", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     r.in[1] = jack_port_register(client, "in_right", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     jack_set_process_callback(client, process, &r);
+    jack_set_graph_order_callback(client, graphOrderChanged, &r);
     if (jack_activate(client) != 0) return 2;
     const std::string me = jack_get_client_name(client);
     if (jack_connect(client, (me + ":midi_out").c_str(), (target + ":midi_in").c_str()) ||
@@ -121,7 +141,7 @@ int play(const char* songPath, const char* outPath, double seconds, const std::s
         std::fprintf(stderr, "cannot connect to %s\n", target.c_str());
         return 2;
     }
-    usleep(200000);
+    waitForSettledGraph(r);
     r.armed.store(true);
     while (!r.done.load()) usleep(20000);
     jack_deactivate(client);
