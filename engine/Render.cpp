@@ -107,41 +107,14 @@ PELQA_INLINE void renderLanes(const VoiceRuns& runs, Voice* const* list, int32_t
     }
 }
 
-// A tick sample and the samples up to the next tick, all in lanes: the
-// shared cutoff moves once for every sounding voice in list order, which
-// needs nothing of the voices but whether they sound, so the value each
-// voice meets is worked out first and the voices then run side by side.
-template <typename Sample>
-void renderTickInLanes(const VoiceRuns& runs, Voice* const* list, int32_t count,
-                       const BlockValues& b, const Modulation& m, double gain, double& fz,
-                       int32_t& noiseState, RenderScratch& scratch, Sample* left, Sample* right,
-                       int32_t from, int32_t to) {
-    double tickFz[kMaxVoices];
-    const double* levels = scratch.lanes.row(LaneBank::kAmpEnv);
-    for (int32_t k = 0; k < count; ++k) {
-        if (levels[k] > kSoundingLevel)
-            fz += 0.005 * (m.cutoffTarget - fz);
-        tickFz[k] = fz;
-    }
-    const int32_t n = to - from;
-    double* const noise = scratch.noise();
-    double* const sum = scratch.sum();
-    for (int32_t i = 0; i < n; ++i) {
-        noise[i] = nextNoise(noiseState, b.noiseAmp);
-        sum[i] = 0;
-    }
-    renderLanes(runs, list, count, scratch.lanes, b, m, noise, sum, n, tickFz);
-    for (int32_t i = 0; i < n; ++i)
-        left[from + i] = right[from + i] = deliverable<Sample>(sum[i] * gain);
-}
-
 // Samples between two ticks: the voices run through the stretch with their
 // state in registers (VoiceRuns.h): many voices in vector lanes, a few in
-// the small loops, a lone voice straight into the output.
+// the small loops, a lone voice straight into the output. With `tickFz`
+// (lanes only), sample `from` is a tick sample.
 template <typename Sample>
 void renderStretch(Voice* const* list, int32_t count, const BlockValues& b, const Modulation& m,
                    double gain, int32_t& noiseRef, RenderScratch& scratch, Sample* left,
-                   Sample* right, int32_t from, int32_t to) {
+                   Sample* right, int32_t from, int32_t to, const double* tickFz = nullptr) {
     constexpr int32_t kStretch = RenderScratch::kSamples;
     const VoiceRuns& runs = voiceRuns();
     int32_t noiseState = noiseRef;
@@ -166,7 +139,8 @@ void renderStretch(Voice* const* list, int32_t count, const BlockValues& b, cons
             sum[i] = 0;
         }
         if (usesLanes(runs, count)) {
-            renderLanes(runs, list, count, scratch.lanes, b, m, noise, sum, n, nullptr);
+            renderLanes(runs, list, count, scratch.lanes, b, m, noise, sum, n,
+                        start == from ? tickFz : nullptr);
         } else {
             renderGroups(runs, list, count, b, m, noise, sum, n);
         }
@@ -174,6 +148,24 @@ void renderStretch(Voice* const* list, int32_t count, const BlockValues& b, cons
             left[start + i] = right[start + i] = deliverable<Sample>(sum[i] * gain);
     }
     noiseRef = noiseState;
+}
+
+// A tick sample and the samples up to the next tick, all in lanes: the
+// shared cutoff moves once for every sounding voice in list order, which
+// needs nothing of the voices but whether they sound, so the value each
+// voice meets is worked out first and the voices then run side by side.
+template <typename Sample>
+void renderTickInLanes(Voice* const* list, int32_t count, const BlockValues& b,
+                       const Modulation& m, double gain, double& fz, int32_t& noiseState,
+                       RenderScratch& scratch, Sample* left, Sample* right, int32_t from,
+                       int32_t to) {
+    double tickFz[kMaxVoices];
+    const double* levels = scratch.lanes.row(LaneBank::kAmpEnv);
+    for (int32_t k = 0; k < count; ++k) {
+        if (levels[k] > kSoundingLevel) fz += 0.005 * (m.cutoffTarget - fz);
+        tickFz[k] = fz;
+    }
+    renderStretch(list, count, b, m, gain, noiseState, scratch, left, right, from, to, tickFz);
 }
 
 class BlockRenderer {
@@ -217,8 +209,8 @@ public:
                     int32_t run = to - pos;
                     if (run > tickCounter + 1) run = tickCounter + 1;
                     tickCounter -= run - 1;
-                    renderTickInLanes(runs, list, count, b, m, gain, fz, noiseState, e.scratch,
-                                      left, right, pos, pos + run);
+                    renderTickInLanes(list, count, b, m, gain, fz, noiseState, e.scratch, left,
+                                      right, pos, pos + run);
                     pos += run;
                     continue;
                 }
