@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/windows/HostWindow.h"
 #include "vst/VstAbi.h"
 
 namespace {
@@ -74,24 +75,7 @@ void pumpFor(vst::AEffect* fx, int ms) {
 }
 
 HWND createHostWindow() {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSW c{};
-        c.lpfnWndProc = DefWindowProcW;
-        c.hInstance = GetModuleHandleW(nullptr);
-        c.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
-        c.lpszClassName = L"PelqaEditorHost";
-        RegisterClassW(&c);
-        registered = true;
-    }
-    RECT r{0, 0, kWidth, kHeight};
-    AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-    HWND hwnd = CreateWindowW(L"PelqaEditorHost", L"PELQA editor host",
-                              WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, r.right - r.left,
-                              r.bottom - r.top, nullptr, nullptr, GetModuleHandleW(nullptr),
-                              nullptr);
-    SetForegroundWindow(hwnd);
-    return hwnd;
+    return ::createHostWindow(L"PELQA editor host", 0, 0, kWidth, kHeight);
 }
 
 // The window's pixels as 0xRRGGBB, copied from its device context.

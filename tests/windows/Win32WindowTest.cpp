@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/windows/HostWindow.h"
 #include "toolkit/CAnimKnob.h"
 #include "toolkit/CBitmap.h"
 #include "toolkit/CFrame.h"
@@ -69,23 +70,7 @@ bool pumpUntil(const std::function<bool()>& done, const std::function<void()>& i
 }
 
 HWND createHostWindow(int x, int y) {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSW c{};
-        c.lpfnWndProc = DefWindowProcW;
-        c.hInstance = GetModuleHandleW(nullptr);
-        c.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
-        c.lpszClassName = L"PelqaTestHost";
-        RegisterClassW(&c);
-        registered = true;
-    }
-    RECT r{0, 0, kWidth, kHeight};
-    AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-    HWND hwnd = CreateWindowW(L"PelqaTestHost", L"Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y,
-                              r.right - r.left, r.bottom - r.top, nullptr, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
-    SetForegroundWindow(hwnd);
-    return hwnd;
+    return ::createHostWindow(L"Host", x, y, kWidth, kHeight);
 }
 
 // Real input, as a user's: the pointer moves to a point of a window's
