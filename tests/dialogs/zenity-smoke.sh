@@ -11,13 +11,13 @@ dir=$(mktemp -d /tmp/pelqa-zenity-XXXXXX)
 trap 'rm -rf "$dir"' EXIT
 cat > "$dir/run.sh" <<EOS
 (
-    id=\$(xdotool search --sync --name '^Save Preset\$' | head -1)
-    sleep 1
+    id=\$(xdotool search --sync --onlyvisible --name '^Save Preset\$' | head -1)
+    sleep 2
     xdotool windowfocus --sync "\$id"
     xdotool type --delay 20 '$dir/smoke'
     sleep 0.3
     xdotool key Return
-    id=\$(xdotool search --sync --name '^Error\$' | head -1)
+    id=\$(xdotool search --sync --onlyvisible --name '^Error\$' | head -1)
     echo "\$id" > '$dir/error-window'
     sleep 1
     xdotool windowfocus --sync "\$id"
